@@ -55,13 +55,16 @@ inline QList<TradeRecord> trades(QWidget *page, int item)
     return {};
 }
 
-// The cell of the item in the column, once the page is on screen and the cell lies in the visible part.
+// The cell of the item in the column, scrolled to as a user scrolls to it, once the page is on screen and
+// the cell lies in the visible part; empty until then.
 inline QRect visibleCell(QWidget *page, int item, int column)
 {
     const FluentTableModel *rows = model(page);
     if (!page->isVisible() || !rows || rows->rowOfItem(item) < 0)
         return {};
-    const QRect cell = view(page)->visualRect(rows->index(rows->rowOfItem(item), column));
+    const QModelIndex index = rows->index(rows->rowOfItem(item), column);
+    view(page)->scrollTo(index);
+    const QRect cell = view(page)->visualRect(index);
     return view(page)->viewport()->rect().contains(cell) ? cell : QRect();
 }
 

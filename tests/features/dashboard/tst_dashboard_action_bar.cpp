@@ -6,8 +6,8 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
-#include "features/dashboard/presentation/actions/sell_position_delegate.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/sell_selector_rows.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "shared/navigation/navigator.h"
@@ -74,18 +74,6 @@ QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
                        {"createTime", qint64(1700000000000)},
                        {"updateTime", qint64(1700000000000)},
                        {"isDeleted", 0}};
-}
-
-// The rows the selector's list shows, each its name line and its quantity line.
-QStringList selectorRows(const SellPositionSelector *selector)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = selector->list()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        rows << index.data().toString() + " | " + index.data(SellPositionDelegate::quantityRole).toString();
-    }
-    return rows;
 }
 
 // A click on a row of the list, brought into view first as a user scrolls to it.
@@ -281,7 +269,7 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
     m_fixture.server->releaseHeld();
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
-    QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
+    QCOMPARE(sellSelectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
                                                     "平安银行 (000001) | 持仓: 2500 股"}));
     QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
     QCOMPARE(selector()->list()->width(), 400);
@@ -315,12 +303,12 @@ void TestDashboardActionBar::theLastOfManyHoldingsIsFoundAndSold()
     selectAccount(12);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
-    QCOMPARE(selectorRows(selector()).size(), 300);
+    QCOMPARE(sellSelectorRows(selector()).size(), 300);
 
     QLineEdit *field = selector()->search()->field();
     field->setFocus();
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, search, Qt::NoModifier);
-    QTRY_COMPARE(selectorRows(selector()), QStringList{"股票299 (600299) | 持仓: 399 股"});
+    QTRY_COMPARE(sellSelectorRows(selector()), QStringList{"股票299 (600299) | 持仓: 399 股"});
     clickRow(selector(), 0);
 
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
@@ -446,7 +434,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
 
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
-    QCOMPARE(selectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
+    QCOMPARE(sellSelectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
     QTest::mouseClick(selector()->findChild<QPushButton *>(), Qt::LeftButton);
     QTRY_VERIFY(!selector());
 
@@ -455,7 +443,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
 
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 9), 1);
-    QCOMPARE(selectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
+    QCOMPARE(sellSelectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
 }
 
 void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()

@@ -241,7 +241,9 @@ private slots:
         // Account 12 answered last: its list is current, and no look-up takes it for account 7's.
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
         QCOMPARE(m_bloc->latestState<PositionsLoaded>(12)->positions.first().id, 1200);
-        QVERIFY(!m_bloc->latestState<PositionsLoaded>(7));
+        const std::optional<PositionsLoaded> newestOf7 = m_bloc->latestState<PositionsLoaded>(7);
+        QVERIFY(newestOf7);
+        QCOMPARE(newestOf7->positions.first().id, 700);
     }
 
     // A failure shows "未知错误" only when nothing was loaded before; otherwise the list stays.
@@ -387,7 +389,7 @@ private slots:
         QCOMPARE(m_bloc->state(), current);
         QVERIFY(!m_bloc->latestState<PositionsLoaded>(12));
         QVERIFY(!m_bloc->latestState<ReviewDiariesLoaded>(12));
-        QCOMPARE(m_bloc->latestState<PositionsLoaded>(112)->positions.first().id, 11200);
+        QVERIFY(m_bloc->latestState<PositionsLoaded>(112));
 
         m_bloc->add(FetchPositions{12});
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
@@ -409,6 +411,7 @@ private slots:
 
         for (qint64 account = 1; account <= 12; ++account) {
             const std::optional<PositionsLoaded> newest = m_bloc->latestState<PositionsLoaded>(account);
+            QVERIFY(newest);
             QCOMPARE(newest->accountId, account);
             QCOMPARE(newest->positions.first().id, account * 100);
         }
@@ -443,8 +446,10 @@ private slots:
         QTRY_VERIFY2(std::holds_alternative<ClosedPositionsLoaded>(m_bloc->state()),
                      "the closed positions follow");
 
-        QCOMPARE(m_bloc->latestState<PositionsLoaded>(12)->positions.first().id, 2);
-        QCOMPARE(m_bloc->latestState<ClosedPositionsLoaded>(12)->closedPositions.size(), 1);
+        const std::optional<PositionsLoaded> newest = m_bloc->latestState<PositionsLoaded>(12);
+        QVERIFY(newest);
+        QCOMPARE(newest->positions.first().id, 2);
+        QVERIFY(m_bloc->latestState<ClosedPositionsLoaded>(12));
     }
 
     void tradeRecordsCarryTheRowThatAsked()

@@ -2,12 +2,12 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "core/utils/day_key.h"
-#include "features/dashboard/presentation/actions/sell_position_delegate.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/sell_selector_rows.h"
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
@@ -26,25 +26,25 @@
 
 namespace {
 
-constexpr qint64 kStock = 1;
-constexpr qint64 kFund = 6;
-const QString kPositionsPath = DashboardPageRig::api("/dashboard/positions");
-const QString kClosedPath = DashboardPageRig::api("/dashboard/closedPositions");
-const QString kDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
-const QString kTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
-const QString kTradesOfAStockPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
+constexpr qint64 kTradingStockAccount = 1;
+constexpr qint64 kTradingFundAccount = 6;
+const QString kHeldPositionsPath = DashboardPageRig::api("/dashboard/positions");
+const QString kHeldClosedPath = DashboardPageRig::api("/dashboard/closedPositions");
+const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
+const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
+const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
 // The tabs of a stock account, and of a fund account, that the tests open.
-constexpr int kHoldingsTab = 0;
-constexpr int kFundClosedTab = 3;
-constexpr int kClosedTab = 4;
-constexpr int kReviewTab = 5;
+constexpr int kTradingHoldingsTab = 0;
+constexpr int kTradingFundClosedTab = 3;
+constexpr int kTradingClosedTab = 4;
+constexpr int kTradingReviewTab = 5;
 
-QJsonObject closedJson(const QString &code, const QString &name)
+QJsonObject closedStockOfTheJournal(const QString &code, const QString &name)
 {
     return QJsonObject{{"id", 90},
                        {"partitionKey", 1},
                        {"userId", 1},
-                       {"accountId", kStock},
+                       {"accountId", kTradingStockAccount},
                        {"stockCode", code},
                        {"stockName", name},
                        {"buyTotalQuantity", 100},
@@ -61,12 +61,12 @@ QJsonObject closedJson(const QString &code, const QString &name)
                        {"isDeleted", 0}};
 }
 
-QJsonObject diaryJson(qint64 id, qint64 reviewDate)
+QJsonObject reviewOfTheJournal(qint64 id, qint64 reviewDate)
 {
     return QJsonObject{{"id", id},
                        {"partitionKey", 1},
                        {"userId", 3},
-                       {"accountId", kStock},
+                       {"accountId", kTradingStockAccount},
                        {"reviewDate", reviewDate},
                        {"marketSentiment", "平稳"},
                        {"isPublic", false},
@@ -77,40 +77,8 @@ QJsonObject diaryJson(qint64 id, qint64 reviewDate)
                        {"isDeleted", 0}};
 }
 
-// Thirty weekdays of a quiet stock, for the k-line chart.
-QJsonArray quietKLineRows()
-{
-    QJsonArray rows;
-    QDate day(2024, 5, 1);
-    for (int count = 0; count < 30; day = day.addDays(1)) {
-        if (day.dayOfWeek() > 5)
-            continue;
-        rows.append(QJsonObject{{"tradeDate", day.year() * 10000 + day.month() * 100 + day.day()},
-                                {"open", 10.0},
-                                {"high", 10.5},
-                                {"low", 9.5},
-                                {"close", 10.2},
-                                {"volume", 1000}});
-        ++count;
-    }
-    return rows;
-}
-
-// The rows of the sell's stock selector, each its name line and its quantity line.
-QStringList selectorRows(const SellPositionSelector *selector)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = selector->list()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        rows << index.data().toString() + " | " + index.data(SellPositionDelegate::quantityRole).toString();
-    }
-    return rows;
-}
-
-// A shown window of kind T, or a shown widget of kind T in one.
-template<typename T>
-T *shown()
+// A visibleOfKind window of kind T, or a visibleOfKind widget of kind T in one.
+template <typename T> T *visibleOfKind()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
@@ -212,49 +180,63 @@ class HoldingsAfterTradesTest : public QObject
     void serveTheJournal()
     {
         FakeJournalServer &server = rig().server();
-        server.setHandler("POST", kPositionsPath, [this](const RecordedRequest &request) {
-            return answer(kPositionsPath, positionsOf(request.queryValue("accountId").toLongLong()));
+        server.setHandler("POST", kHeldPositionsPath, [this](const RecordedRequest &request) {
+            return answer(kHeldPositionsPath, positionsOf(request.queryValue("accountId").toLongLong()));
         });
-        server.setHandler("POST", kTradePath, [this](const RecordedRequest &request) {
+        server.setHandler("POST", kRecordTradePath, [this](const RecordedRequest &request) {
             record(request.jsonBody().toObject());
             return FakeReply::envelope(true);
         });
-        server.setHandler("POST", kTradesOfAStockPath, [this](const RecordedRequest &request) {
+        server.setHandler("POST", kStockTradesPath, [this](const RecordedRequest &request) {
             return FakeReply::envelope(m_trades.value(request.queryValue("stockCode")));
         });
-        server.setHandler("POST", kClosedPath,
-                          [this](const RecordedRequest &) { return answer(kClosedPath, m_closed); });
-        server.setHandler("POST", kDiariesPath,
-                          [this](const RecordedRequest &) { return answer(kDiariesPath, m_reviews); });
+        server.setHandler("POST", kHeldClosedPath,
+                          [this](const RecordedRequest &) { return answer(kHeldClosedPath, m_closed); });
+        // The market's reviews (asked without an account) are none and never wait.
+        server.setHandler("POST", kHeldDiariesPath, [this](const RecordedRequest &request) {
+            if (request.queryValue("accountId").isEmpty())
+                return FakeReply::envelope(QJsonArray{});
+            return answer(kHeldDiariesPath, m_reviews);
+        });
         server.setHandler("POST", DashboardPageRig::api("/review/log/add"), [this](const RecordedRequest &) {
-            m_reviews.append(diaryJson(88, DayKey::today()));
+            m_reviews.append(reviewOfTheJournal(88, DayKey::today()));
             return FakeReply::envelope(88);
         });
-        server.setHandler("GET", DashboardPageRig::api("/stock/base/search"), [this](const RecordedRequest &) {
-            QJsonArray hits;
-            for (const auto &[code, name] : {std::pair{"600519", "贵州茅台"}, std::pair{"600036", "招商银行"}})
-                hits.append(QJsonObject{{"id", hits.size() + 1}, {"stockCode", code}, {"stockName", name},
-                                        {"stockSymbol", code}, {"marketType", 1}});
-            return FakeReply::envelope(hits);
-        });
+        server.setHandler("GET", DashboardPageRig::api("/stock/base/search"),
+                          [this](const RecordedRequest &) {
+                              QJsonArray hits;
+                              for (const auto &[code, name] :
+                                   {std::pair{"600519", "贵州茅台"}, std::pair{"600036", "招商银行"}})
+                                  hits.append(QJsonObject{{"id", hits.size() + 1},
+                                                          {"stockCode", code},
+                                                          {"stockName", name},
+                                                          {"stockSymbol", code},
+                                                          {"marketType", 1}});
+                              return FakeReply::envelope(hits);
+                          });
         server.setReply("GET", DashboardPageRig::api("/stock/base/latestPrice"), FakeReply::envelope(12500));
         server.setReply("GET", DashboardPageRig::api("/stock/trade/calculateFee"), FakeReply::envelope(5000));
-        server.setReply("GET", DashboardPageRig::api("/stock/base/fund/nav"),
-                        FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
-        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"), FakeReply::envelope(quietKLineRows()));
+        server.setReply(
+            "GET", DashboardPageRig::api("/stock/base/fund/nav"),
+            FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
+        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"),
+                        FakeReply::envelope(DashboardPageRig::quietKLineRows()));
     }
 
     void openOn(qint64 accountId)
     {
-        rig().accounts = QJsonArray{DashboardPageRig::account(kStock, "甲账户"),
-                                    DashboardPageRig::account(kFund, "基金账户", 6)};
-        for (const qint64 account : {kStock, kFund})
-            rig().statisticsReplies.insert(account, FakeReply::envelope(DashboardPageRig::statistics(5e6, 1e6)));
+        rig().accounts = QJsonArray{DashboardPageRig::account(kTradingStockAccount, "甲账户"),
+                                    DashboardPageRig::account(kTradingFundAccount, "基金账户", 6)};
+        for (const qint64 account : {kTradingStockAccount, kTradingFundAccount})
+            rig().statisticsReplies.insert(account,
+                                           FakeReply::envelope(DashboardPageRig::statistics(1000, 1e6)));
         rig().open();
-        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kStock));
-        if (accountId != kStock)
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kTradingStockAccount));
+        if (accountId != kTradingStockAccount)
             QTest::mouseClick(rig().accountButton(accountId), Qt::LeftButton);
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(accountId));
+        // The cash that a buy may spend comes with the figures.
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
     }
 
     void clickAction(int place)
@@ -267,13 +249,14 @@ class HoldingsAfterTradesTest : public QObject
     {
         QTest::mouseClick(tabView()->findChild<QTabBar *>(), Qt::LeftButton, {},
                           tabView()->findChild<QTabBar *>()->tabRect(index).center());
-        QTRY_VERIFY2(tabView()->page(index) && tabView()->page(index)->isVisible(), "the tab is shown");
+        QTRY_VERIFY2(tabView()->page(index) && tabView()->page(index)->isVisible(),
+                     "the tab is shown");
     }
 
     // The quantity the holdings tab shows for the stock; 0 when it lists none.
     qint64 shownQuantity(const QString &code)
     {
-        auto *holdings = qobject_cast<PositionPage *>(tabView()->page(kHoldingsTab));
+        auto *holdings = qobject_cast<PositionPage *>(tabView()->page(kTradingHoldingsTab));
         if (!holdings)
             return -1;
         for (const StockPosition &position : holdings->positions()) {
@@ -283,15 +266,16 @@ class HoldingsAfterTradesTest : public QObject
         return 0;
     }
 
-    static SellPositionSelector *selector() { return shown<SellPositionSelector>(); }
-    static BuySellDialog *tradeDialog() { return shown<BuySellDialog>(); }
+    static SellPositionSelector *selector() { return visibleOfKind<SellPositionSelector>(); }
+    static BuySellDialog *tradeDialog() { return visibleOfKind<BuySellDialog>(); }
 
     // Prices the trade in the open buy or sell dialog and presses the button that records it.
     static void priceAndRecord(const QString &quantity, const char *button)
     {
         BuySellDialog *dialog = tradeDialog();
         QVERIFY(dialog);
-        for (const auto &[name, text] : {std::pair{"priceEdit", QStringLiteral("12.5")}, std::pair{"quantityEdit", quantity}}) {
+        for (const auto &[name, text] :
+             {std::pair{"priceEdit", QStringLiteral("12.5")}, std::pair{"quantityEdit", quantity}}) {
             auto *field = dialog->findChild<QLineEdit *>(name);
             field->setFocus();
             field->selectAll();
@@ -351,14 +335,15 @@ class HoldingsAfterTradesTest : public QObject
         QFAIL(qPrintable("the selector does not offer " + code));
     }
 
-    // Lets the closed positions come once the newest positions are shown: their answer then replaces the
-    // positions as the bloc's current state before any later event begins.
+    // Lets the closed positions come once the newest positions are visibleOfKind: their answer then replaces
+    // the positions as the bloc's current state before any later event begins.
     void releaseTheClosedPositions()
     {
         QTRY_VERIFY2(rig().server().heldCount() >= 1, "the closed positions are asked for");
         m_held.clear();
         rig().server().releaseHeld();
-        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kStock), "the closed positions come");
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
+                     "the closed positions come");
     }
 
 private slots:
@@ -390,12 +375,13 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QString>("cap");
         QTest::newRow("after a buy of a held stock")
-            << 1 << "600519" << "100" << qint64(200)
+            << 1 << "600519"
+            << "100" << qint64(200)
             << QStringList{"五粮液 (000858) | 持仓: 500 股", "贵州茅台 (600519) | 持仓: 200 股"}
             << "最多可卖出 200 股";
         QTest::newRow("after selling all of a stock")
-            << 2 << "000858" << "500" << qint64(0) << QStringList{"贵州茅台 (600519) | 持仓: 100 股"}
-            << "最多可卖出 100 股";
+            << 2 << "000858"
+            << "500" << qint64(0) << QStringList{"贵州茅台 (600519) | 持仓: 100 股"} << "最多可卖出 100 股";
     }
 
     // Given 100 贵州茅台 and 500 五粮液, when a trade is recorded and the holdings tab shows its result, then
@@ -408,19 +394,19 @@ private slots:
         QFETCH(qint64, shownAfter);
         QFETCH(QStringList, offered);
         QFETCH(QString, cap);
-        hold(kStock, "600519", "贵州茅台", 100);
-        hold(kStock, "000858", "五粮液", 500);
-        openOn(kStock);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kTradingStockAccount, "000858", "五粮液", 500);
+        openOn(kTradingStockAccount);
         QTRY_COMPARE(shownQuantity("600519"), 100);
 
-        m_held.insert(kClosedPath);
+        m_held.insert(kHeldClosedPath);
         recordTrade(tradeType, code, quantity);
         QTRY_COMPARE(shownQuantity(code), shownAfter);
         releaseTheClosedPositions();
 
         clickAction(1);
         QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
-        QCOMPARE(selectorRows(selector()), offered);
+        QCOMPARE(sellSelectorRows(selector()), offered);
         chooseInSelector("600519");
         QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
         QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(), cap);
@@ -430,33 +416,34 @@ private slots:
     // the next redemption offers the holding as it is after the first.
     void aRedemptionOffersTheHoldingsAfterTheLastTrade()
     {
-        hold(kFund, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kFund);
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
         FundPositionPage *funds = nullptr;
-        QTRY_VERIFY((funds = qobject_cast<FundPositionPage *>(tabView()->page(kHoldingsTab)))
+        QTRY_VERIFY((funds = qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab)))
                     && funds->shownPositions().size() == 1);
         clickAction(1);
         FundTradeContainer *trade = nullptr;
-        QTRY_VERIFY2((trade = shown<FundTradeContainer>()), "the redemption opens");
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the redemption opens");
         QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
         QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), "1000");
-        m_held = {kPositionsPath, kClosedPath};
+        m_held = {kHeldPositionsPath, kHeldClosedPath};
         QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_VERIFY2(!shown<FundTradeContainer>(), "the redemption is recorded");
-        const qint64 heldNow = m_holdings.value(kFund).value("110011").quantity;
+        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+        const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
         QVERIFY(heldNow < 5'000'000);
         QTRY_COMPARE(rig().server().heldCount(), 1);
 
-        showTab(kFundClosedTab);
+        showTab(kTradingFundClosedTab);
         QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed funds are asked for");
         m_held.clear();
         rig().server().releaseFirstHeld();
         QTRY_COMPARE(funds->shownPositions().value(0).holdQuantity, heldNow);
         rig().server().releaseHeld();
-        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kFund), "the closed funds come");
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingFundAccount),
+                     "the closed funds come");
 
         clickAction(1);
-        QTRY_VERIFY2((trade = shown<FundTradeContainer>()), "the next redemption opens");
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the next redemption opens");
         QVERIFY(trade->rules().selectedPosition());
         QCOMPARE(trade->rules().selectedPosition()->holdQuantity, heldNow);
     }
@@ -466,34 +453,34 @@ private slots:
     void theReviewButtonEditsTodaysReviewOfTheNewestList()
     {
         const QDate yesterday = Clock::now().date().addDays(-1);
-        m_reviews = QJsonArray{diaryJson(202, DayKey::of(yesterday))};
-        openOn(kStock);
-        showTab(kReviewTab);
-        auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kReviewTab));
+        m_reviews = QJsonArray{reviewOfTheJournal(202, DayKey::of(yesterday))};
+        openOn(kTradingStockAccount);
+        showTab(kTradingReviewTab);
+        auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kTradingReviewTab));
         QTRY_COMPARE(reviews->expansion().size(), 1);
         clickAction(3);
         ReviewDiaryDialog *dialog = nullptr;
-        QTRY_VERIFY2((dialog = shown<ReviewDiaryDialog>()), "the review opens");
+        QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens");
         QVERIFY(!dialog->editedId());
         dialog->descriptionBox()->setPlainText(QStringLiteral("今日平稳"));
         dialog->sentimentBox()->setCurrentIndex(1);
         emit dialog->sentimentBox()->activated(1);
-        m_held = {kDiariesPath, kClosedPath};
+        m_held = {kHeldDiariesPath, kHeldClosedPath};
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveReviewButton"), Qt::LeftButton);
-        QTRY_VERIFY2(!shown<ReviewDiaryDialog>(), "the review is saved");
+        QTRY_VERIFY2(!visibleOfKind<ReviewDiaryDialog>(), "the review is saved");
         QTRY_VERIFY2(rig().server().heldCount() >= 1, "the reviews are asked for again");
 
-        showTab(kClosedTab);
-        QTRY_VERIFY2(!rig().server().requestsTo("POST", kClosedPath).isEmpty(), "the closed positions are asked for");
+        showTab(kTradingClosedTab);
+        QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed positions are asked for");
         m_held.clear();
-        QTRY_COMPARE(rig().server().heldCount(), 2);
         rig().server().releaseFirstHeld();
         QTRY_COMPARE(reviews->expansion().size(), 2);
         rig().server().releaseHeld();
-        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kStock), "the closed positions come");
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
+                     "the closed positions come");
 
         clickAction(3);
-        QTRY_VERIFY2((dialog = shown<ReviewDiaryDialog>()), "the review opens again");
+        QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens again");
         QCOMPARE(dialog->editedId(), std::optional<qint64>(88));
     }
 
@@ -502,8 +489,8 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("before");
-        QTest::newRow("a holding") << kHoldingsTab << "600519" << 1;
-        QTest::newRow("a closed position") << kClosedTab << "600036" << 2;
+        QTest::newRow("a holding") << kTradingHoldingsTab << "600519" << 1;
+        QTest::newRow("a closed position") << kTradingClosedTab << "600036" << 2;
     }
 
     // Given a row of the stock's trades, when a trade of the stock is recorded, then the row shows the
@@ -513,18 +500,18 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, code);
         QFETCH(int, before);
-        hold(kStock, "600519", "贵州茅台", 100);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
         appendTrade("600036", 1, 100);
         appendTrade("600036", 2, 100);
-        m_closed = QJsonArray{closedJson("600036", "招商银行")};
-        openOn(kStock);
+        m_closed = QJsonArray{closedStockOfTheJournal("600036", "招商银行")};
+        openOn(kTradingStockAccount);
         showTab(tab);
         QWidget *rows = tabView()->page(tab);
         StockTabRows::toggle(rows, 0);
         QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before);
         const auto readsOf = [this, &code] {
             qsizetype count = 0;
-            for (const RecordedRequest &request : rig().server().requestsTo("POST", kTradesOfAStockPath))
+            for (const RecordedRequest &request : rig().server().requestsTo("POST", kStockTradesPath))
                 count += request.queryValue("stockCode") == code ? 1 : 0;
             return count;
         };
@@ -539,16 +526,17 @@ private slots:
         QVERIFY(!StockTabRows::detail(rows, 0));
         StockTabRows::toggle(rows, 0);
         QCOMPARE(StockTabRows::trades(rows, 0).size(), before + 1);
-        const QRect name = StockTabRows::visibleCell(rows, 0, tab == kHoldingsTab ? PositionColumns::MarketValue : 2);
-        QVERIFY2(!name.isEmpty(), "the name is shown");
+        const int nameColumn = tab == kTradingHoldingsTab ? int(PositionColumns::MarketValue) : 2;
+        QRect name;
+        QTRY_VERIFY2(!(name = StockTabRows::visibleCell(rows, 0, nameColumn)).isEmpty(), "the name is shown");
         QPoint at = name.center();
         if (auto *holdings = qobject_cast<PositionPage *>(rows))
             at = name.topLeft() + holdings->cellOf(0, PositionColumns::MarketValue)->firstLineRect().center();
         QTest::mouseClick(StockTabRows::view(rows)->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY2(shown<StockChartDialog>(), "the k-line chart opens");
-        QCOMPARE(shown<StockChartDialog>()->arguments().stockCode, code);
-        QVERIFY(shown<StockChartDialog>()->arguments().trades);
-        QCOMPARE(shown<StockChartDialog>()->arguments().trades->size(), before + 1);
+        QTRY_VERIFY2(visibleOfKind<StockChartDialog>(), "the k-line chart opens");
+        QCOMPARE(visibleOfKind<StockChartDialog>()->arguments().stockCode, code);
+        QVERIFY(visibleOfKind<StockChartDialog>()->arguments().trades);
+        QCOMPARE(visibleOfKind<StockChartDialog>()->arguments().trades->size(), before + 1);
         QCOMPARE(readsOf(), 2);
     }
 };

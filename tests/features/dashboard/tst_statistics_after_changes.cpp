@@ -104,25 +104,6 @@ QJsonArray oneAdjustment()
                                   {"tradeDate", qint64(1700000000000)}}};
 }
 
-// Thirty weekdays of a quiet stock, enough for the chart to show its trade list.
-QJsonArray quietKLineRows()
-{
-    QJsonArray rows;
-    QDate day(2024, 5, 1);
-    for (int count = 0; count < 30; day = day.addDays(1)) {
-        if (day.dayOfWeek() > 5)
-            continue;
-        rows.append(QJsonObject{{"tradeDate", day.year() * 10000 + day.month() * 100 + day.day()},
-                                {"open", 10.0},
-                                {"high", 10.5},
-                                {"low", 9.5},
-                                {"close", 10.2},
-                                {"volume", 1000}});
-        ++count;
-    }
-    return rows;
-}
-
 // A shown window of kind T, or a shown widget of kind T in one, by object name when given.
 template<typename T>
 T *shownOf(const QString &name = {})
@@ -399,8 +380,10 @@ private slots:
         server.setHandler("POST", DashboardPageRig::api("/dashboard/positions"), &oneHoldingOf);
         server.setReply("POST", DashboardPageRig::api("/stock/dividend/add"), FakeReply::envelope(QJsonValue::Null));
         server.setReply("POST", DashboardPageRig::api("/stock/fund/transferInOut"), FakeReply::envelope(true));
-        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"), FakeReply::envelope(quietKLineRows()));
-        server.setReply("POST", DashboardPageRig::api("/dashboard/adjustments"), FakeReply::envelope(oneAdjustment()));
+        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"),
+                        FakeReply::envelope(DashboardPageRig::quietKLineRows()));
+        server.setReply("POST", DashboardPageRig::api("/dashboard/adjustments"),
+                        FakeReply::envelope(oneAdjustment()));
         server.setReply("PUT", DashboardPageRig::api("/stock/trade/edit"), FakeReply::envelope(true));
         m_tradesChanged = false;
         server.setHandler("POST", DashboardPageRig::api("/dashboard/positions/tradeRecord"),

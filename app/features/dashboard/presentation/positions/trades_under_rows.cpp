@@ -3,7 +3,9 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
 TradesUnderRows::TradesUnderRows(qint64 accountId, std::function<void()> redraw, QObject *parent)
-    : QObject(parent), m_accountId(accountId), m_redraw(std::move(redraw))
+    : QObject(parent),
+      m_accountId(accountId),
+      m_redraw(std::move(redraw))
 {
 }
 
@@ -37,10 +39,13 @@ QWidget *TradesUnderRows::detail(const QString &stockCode, const PositionTradesD
 {
     // After the click: the rows drawn again replace the detail and the button that was clicked.
     const auto retry = [this, stockCode] {
-        QMetaObject::invokeMethod(this, [this, stockCode] {
-            load(stockCode);
-            m_redraw();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, stockCode] {
+                load(stockCode);
+                m_redraw();
+            },
+            Qt::QueuedConnection);
     };
     return PositionTradesDetail::build(m_records, stockCode, tableOf, retry);
 }

@@ -44,8 +44,7 @@ public:
     bool take(const DashboardState &state);
 
     // The places among `rows` (anything with a stockCode) whose rows are expanded.
-    template<typename Row>
-    QHash<int, bool> expandedRows(const QList<Row> &rows) const;
+    template <typename Row> QHash<int, bool> expandedRows(const QList<Row> &rows) const;
 
     // The detail under the stock's expanded row; `tableOf` makes the tab's table of the trades, which
     // keeps where it was scrolled (keepScrolledPlace).
@@ -74,8 +73,7 @@ private:
     TradeRecordsByStock m_records;
 };
 
-template<typename Row>
-QHash<int, bool> TradesUnderRows::expandedRows(const QList<Row> &rows) const
+template <typename Row> QHash<int, bool> TradesUnderRows::expandedRows(const QList<Row> &rows) const
 {
     QHash<int, bool> expanded;
     for (int row = 0; row < rows.size(); ++row) {
