@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/review_diary_json.h"
 #include "features/dashboard/sell_selector_rows.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/fund/presentation/fund_trade_container.h"
@@ -58,22 +59,6 @@ FakeReply barPositionsOfAccount(const RecordedRequest &request)
         return FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100),
                                               positionJson(12, "000001", "平安银行", 2500)});
     return FakeReply::envelope(QJsonArray{positionJson(accountId, "300750", "宁德时代", 7)});
-}
-
-QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
-{
-    return QJsonObject{{"id", id},
-                       {"partitionKey", 1},
-                       {"userId", 3},
-                       {"accountId", accountId},
-                       {"reviewDate", reviewDate},
-                       {"marketSentiment", "平稳"},
-                       {"isPublic", false},
-                       {"stockSuggestions", QJsonArray{}},
-                       {"reviewRemark", ""},
-                       {"createTime", qint64(1700000000000)},
-                       {"updateTime", qint64(1700000000000)},
-                       {"isDeleted", 0}};
 }
 
 // A click on a row of the list, brought into view first as a user scrolls to it.
@@ -652,10 +637,10 @@ void TestDashboardActionBar::todaysReviewLookUp()
         const qint64 accountId = request.queryValue("accountId").toLongLong();
         if (accountId == 12)
             return FakeReply::envelope(
-                QJsonArray{diaryJson(202, 12, 20240314), diaryJson(201, 12, 20240315)});
+                QJsonArray{reviewDiaryJson(202, 12, 20240314), reviewDiaryJson(201, 12, 20240315)});
         if (accountId == 8)
-            return FakeReply::envelope(QJsonArray{diaryJson(801, 12, 20240315)});
-        return FakeReply::envelope(QJsonArray{diaryJson(701, 7, 20240315)});
+            return FakeReply::envelope(QJsonArray{reviewDiaryJson(801, 12, 20240315)});
+        return FakeReply::envelope(QJsonArray{reviewDiaryJson(701, 7, 20240315)});
     });
     for (const qint64 accountId : loadOrder) {
         bloc().add(FetchReviewDiaries{accountId});
@@ -683,7 +668,7 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
     QFETCH(int, tab);
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(21, 0)));
     m_fixture.server->setReply("POST", kBarDiariesPath,
-                               FakeReply::envelope(QJsonArray{diaryJson(201, 12, 20240315)}));
+                               FakeReply::envelope(QJsonArray{reviewDiaryJson(201, 12, 20240315)}));
     bloc().add(FetchReviewDiaries{12});
     QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
     selectAccount(12, isFund);

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/review_diary_json.h"
 #include "features/dashboard/sell_selector_rows.h"
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
@@ -35,6 +36,7 @@ const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell")
 const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
 // The tabs of a stock account, and of a fund account, that the tests open.
 constexpr int kTradingHoldingsTab = 0;
+constexpr int kTradingRecordsTab = 2;
 constexpr int kTradingFundClosedTab = 3;
 constexpr int kTradingClosedTab = 4;
 constexpr int kTradingReviewTab = 5;
@@ -61,23 +63,7 @@ QJsonObject closedStockOfTheJournal(const QString &code, const QString &name)
                        {"isDeleted", 0}};
 }
 
-QJsonObject reviewOfTheJournal(qint64 id, qint64 reviewDate)
-{
-    return QJsonObject{{"id", id},
-                       {"partitionKey", 1},
-                       {"userId", 3},
-                       {"accountId", kTradingStockAccount},
-                       {"reviewDate", reviewDate},
-                       {"marketSentiment", "平稳"},
-                       {"isPublic", false},
-                       {"stockSuggestions", QJsonArray{}},
-                       {"reviewRemark", ""},
-                       {"createTime", qint64(1700000000000)},
-                       {"updateTime", qint64(1700000000000)},
-                       {"isDeleted", 0}};
-}
-
-// A visibleOfKind window of kind T, or a visibleOfKind widget of kind T in one.
+// A shown window of kind T, or a shown widget of kind T in one.
 template <typename T> T *visibleOfKind()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -199,7 +185,7 @@ class HoldingsAfterTradesTest : public QObject
             return answer(kHeldDiariesPath, m_reviews);
         });
         server.setHandler("POST", DashboardPageRig::api("/review/log/add"), [this](const RecordedRequest &) {
-            m_reviews.append(reviewOfTheJournal(88, DayKey::today()));
+            m_reviews.append(reviewDiaryJson(88, kTradingStockAccount, DayKey::today()));
             return FakeReply::envelope(88);
         });
         server.setHandler("GET", DashboardPageRig::api("/stock/base/search"),
@@ -312,13 +298,15 @@ class HoldingsAfterTradesTest : public QObject
             QTRY_VERIFY2(offered(), "the search offers the stock");
             QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualRect(hit).center());
             priceAndRecord(quantity, "impulseButton");
-            return;
+        } else {
+            clickAction(1);
+            QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+            chooseInSelector(code);
+            QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
+            priceAndRecord(quantity, "confirmButton");
         }
-        clickAction(1);
-        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
-        chooseInSelector(code);
-        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
-        priceAndRecord(quantity, "confirmButton");
+        // The bar's flow ends by showing the trade records and reporting the change.
+        QTRY_VERIFY2(tabView()->currentIndex() == kTradingRecordsTab, "the trade records are shown");
     }
 
     static void chooseInSelector(const QString &code)
@@ -453,7 +441,7 @@ private slots:
     void theReviewButtonEditsTodaysReviewOfTheNewestList()
     {
         const QDate yesterday = Clock::now().date().addDays(-1);
-        m_reviews = QJsonArray{reviewOfTheJournal(202, DayKey::of(yesterday))};
+        m_reviews = QJsonArray{reviewDiaryJson(202, kTradingStockAccount, DayKey::of(yesterday))};
         openOn(kTradingStockAccount);
         showTab(kTradingReviewTab);
         auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kTradingReviewTab));
