@@ -6,8 +6,9 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
-#include "features/dashboard/presentation/actions/sell_position_delegate.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/review_diary_json.h"
+#include "features/dashboard/sell_selector_rows.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "shared/navigation/navigator.h"
@@ -58,34 +59,6 @@ FakeReply barPositionsOfAccount(const RecordedRequest &request)
         return FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100),
                                               positionJson(12, "000001", "平安银行", 2500)});
     return FakeReply::envelope(QJsonArray{positionJson(accountId, "300750", "宁德时代", 7)});
-}
-
-QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
-{
-    return QJsonObject{{"id", id},
-                       {"partitionKey", 1},
-                       {"userId", 3},
-                       {"accountId", accountId},
-                       {"reviewDate", reviewDate},
-                       {"marketSentiment", "平稳"},
-                       {"isPublic", false},
-                       {"stockSuggestions", QJsonArray{}},
-                       {"reviewRemark", ""},
-                       {"createTime", qint64(1700000000000)},
-                       {"updateTime", qint64(1700000000000)},
-                       {"isDeleted", 0}};
-}
-
-// The rows the selector's list shows, each its name line and its quantity line.
-QStringList selectorRows(const SellPositionSelector *selector)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = selector->list()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        rows << index.data().toString() + " | " + index.data(SellPositionDelegate::quantityRole).toString();
-    }
-    return rows;
 }
 
 // A click on a row of the list, brought into view first as a user scrolls to it.
@@ -281,7 +254,7 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
     m_fixture.server->releaseHeld();
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
-    QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
+    QCOMPARE(sellSelectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
                                                     "平安银行 (000001) | 持仓: 2500 股"}));
     QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
     QCOMPARE(selector()->list()->width(), 400);
@@ -315,12 +288,12 @@ void TestDashboardActionBar::theLastOfManyHoldingsIsFoundAndSold()
     selectAccount(12);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
-    QCOMPARE(selectorRows(selector()).size(), 300);
+    QCOMPARE(sellSelectorRows(selector()).size(), 300);
 
     QLineEdit *field = selector()->search()->field();
     field->setFocus();
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, search, Qt::NoModifier);
-    QTRY_COMPARE(selectorRows(selector()), QStringList{"股票299 (600299) | 持仓: 399 股"});
+    QTRY_COMPARE(sellSelectorRows(selector()), QStringList{"股票299 (600299) | 持仓: 399 股"});
     clickRow(selector(), 0);
 
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
@@ -446,7 +419,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
 
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
-    QCOMPARE(selectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
+    QCOMPARE(sellSelectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
     QTest::mouseClick(selector()->findChild<QPushButton *>(), Qt::LeftButton);
     QTRY_VERIFY(!selector());
 
@@ -455,7 +428,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
 
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 9), 1);
-    QCOMPARE(selectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
+    QCOMPARE(sellSelectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
 }
 
 void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
@@ -664,10 +637,10 @@ void TestDashboardActionBar::todaysReviewLookUp()
         const qint64 accountId = request.queryValue("accountId").toLongLong();
         if (accountId == 12)
             return FakeReply::envelope(
-                QJsonArray{diaryJson(202, 12, 20240314), diaryJson(201, 12, 20240315)});
+                QJsonArray{reviewDiaryJson(202, 12, 20240314), reviewDiaryJson(201, 12, 20240315)});
         if (accountId == 8)
-            return FakeReply::envelope(QJsonArray{diaryJson(801, 12, 20240315)});
-        return FakeReply::envelope(QJsonArray{diaryJson(701, 7, 20240315)});
+            return FakeReply::envelope(QJsonArray{reviewDiaryJson(801, 12, 20240315)});
+        return FakeReply::envelope(QJsonArray{reviewDiaryJson(701, 7, 20240315)});
     });
     for (const qint64 accountId : loadOrder) {
         bloc().add(FetchReviewDiaries{accountId});
@@ -695,7 +668,7 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
     QFETCH(int, tab);
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(21, 0)));
     m_fixture.server->setReply("POST", kBarDiariesPath,
-                               FakeReply::envelope(QJsonArray{diaryJson(201, 12, 20240315)}));
+                               FakeReply::envelope(QJsonArray{reviewDiaryJson(201, 12, 20240315)}));
     bloc().add(FetchReviewDiaries{12});
     QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
     selectAccount(12, isFund);

@@ -241,7 +241,9 @@ private slots:
         // Account 12 answered last: its list is current, and no look-up takes it for account 7's.
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
         QCOMPARE(m_bloc->latestState<PositionsLoaded>(12)->positions.first().id, 1200);
-        QVERIFY(!m_bloc->latestState<PositionsLoaded>(7));
+        const std::optional<PositionsLoaded> newestOf7 = m_bloc->latestState<PositionsLoaded>(7);
+        QVERIFY(newestOf7);
+        QCOMPARE(newestOf7->positions.first().id, 700);
     }
 
     // A failure shows "未知错误" only when nothing was loaded before; otherwise the list stays.
@@ -377,7 +379,6 @@ private slots:
         }
         QTRY_COMPARE(m_bloc->stateCache().size(), 6);
         const DashboardState current = m_bloc->state();
-        const auto history = m_bloc->stateHistory();
 
         m_bloc->clearAccountCache(12);
 
@@ -386,7 +387,9 @@ private slots:
         QVERIFY(m_bloc->stateCache().contains("reviewDiaries_112"));
         QVERIFY(m_bloc->stateCache().contains("analysis_112_7day"));
         QCOMPARE(m_bloc->state(), current);
-        QCOMPARE(m_bloc->stateHistory(), history);
+        QVERIFY(!m_bloc->latestState<PositionsLoaded>(12));
+        QVERIFY(!m_bloc->latestState<ReviewDiariesLoaded>(12));
+        QVERIFY(m_bloc->latestState<PositionsLoaded>(112));
 
         m_bloc->add(FetchPositions{12});
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
@@ -396,42 +399,57 @@ private slots:
         }));
     }
 
-    // The history keeps the state current at each of the last ten events; none while nothing happened yet.
-    void theHistoryKeepsTheLastTenStates()
+    // Each account's newest list is read whatever was loaded after it; an account never loaded has none.
+    void theNewestListOfEachAccountIsRead()
     {
         m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
 
-        m_bloc->add(FetchPositions{1});
-        QCOMPARE(m_bloc->stateHistory().size(), 0);
-        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
-        for (qint64 account = 2; account <= 12; ++account) {
-            const DashboardState before = m_bloc->state();
+        for (qint64 account = 1; account <= 12; ++account) {
             m_bloc->add(FetchPositions{account});
-            QCOMPARE(m_bloc->stateHistory().last(), before);
-            QTRY_COMPARE(std::get_if<PositionsLoaded>(&m_bloc->state())
-                             ? std::get<PositionsLoaded>(m_bloc->state()).accountId
-                             : 0,
-                         account);
+            QTRY_VERIFY(m_bloc->latestState<PositionsLoaded>(account));
         }
 
-        QCOMPARE(m_bloc->stateHistory().size(), 10);
-        QCOMPARE(std::get<PositionsLoaded>(m_bloc->stateHistory().first()).accountId, 2);
-        QCOMPARE(std::get<PositionsLoaded>(m_bloc->stateHistory().last()).accountId, 11);
-        QCOMPARE(m_bloc->latestState<PositionsLoaded>(5)->positions.first().id, 500);
-        QVERIFY(!m_bloc->latestState<PositionsLoaded>(1));
+        for (qint64 account = 1; account <= 12; ++account) {
+            const std::optional<PositionsLoaded> newest = m_bloc->latestState<PositionsLoaded>(account);
+            QVERIFY(newest);
+            QCOMPARE(newest->accountId, account);
+            QCOMPARE(newest->positions.first().id, account * 100);
+        }
+        QVERIFY(!m_bloc->latestState<PositionsLoaded>(13));
+        QVERIFY(!m_bloc->latestState<ClosedPositionsLoaded>(12));
     }
 
-    void anUnchangedStateIsRecordedTwice()
+    // Given the positions reloaded after a trade together with the closed positions, when the new positions
+    // come while the closed positions still load and the closed positions come after them, then the new
+    // positions are the newest known though they were never the current state when an event began.
+    void aListDeliveredWhileAnotherKindLoadsIsTheNewest()
     {
-        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
-        m_bloc->add(FetchClosedPositions{12});
-        QTRY_VERIFY(std::holds_alternative<ClosedPositionsLoaded>(m_bloc->state()));
+        int asked = 0;
+        m_fixture.server->setHandler("POST", positionsPath, [&asked](const RecordedRequest &) {
+            ++asked;
+            return FakeReply::envelope(QJsonArray{positionJson(asked, 12)});
+        });
+        m_fixture.server->setReply("POST", closedPath,
+                                   FakeReply::envelope(QJsonArray{closedJson(1, 12345)}).heldBack());
+        m_bloc->add(FetchPositions{12});
+        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
 
+        m_bloc->add(FetchPositions{12});
         m_bloc->add(FetchClosedPositions{12});
-        m_bloc->add(FetchClosedPositions{12});
+        const auto reloaded = [this] {
+            const auto *loaded = std::get_if<PositionsLoaded>(&m_bloc->state());
+            return loaded && loaded->positions.first().id == 2;
+        };
+        QTRY_VERIFY2(reloaded(), "the reloaded positions are delivered");
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
+        QTRY_VERIFY2(std::holds_alternative<ClosedPositionsLoaded>(m_bloc->state()),
+                     "the closed positions follow");
 
-        QCOMPARE(m_bloc->stateHistory().size(), 2);
-        QCOMPARE(m_bloc->stateHistory().at(0), m_bloc->stateHistory().at(1));
+        const std::optional<PositionsLoaded> newest = m_bloc->latestState<PositionsLoaded>(12);
+        QVERIFY(newest);
+        QCOMPARE(newest->positions.first().id, 2);
+        QVERIFY(m_bloc->latestState<ClosedPositionsLoaded>(12));
     }
 
     void tradeRecordsCarryTheRowThatAsked()

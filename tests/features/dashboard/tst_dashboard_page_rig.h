@@ -57,6 +57,25 @@ public:
                            {"todayProfitLoss", 0.5}};
     }
 
+    // Thirty weekdays of a quiet stock, enough for the k-line chart to show its trade list.
+    static QJsonArray quietKLineRows()
+    {
+        QJsonArray rows;
+        QDate day(2024, 5, 1);
+        for (int count = 0; count < 30; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 5)
+                continue;
+            rows.append(QJsonObject{{"tradeDate", day.year() * 10000 + day.month() * 100 + day.day()},
+                                    {"open", 10.0},
+                                    {"high", 10.5},
+                                    {"low", 9.5},
+                                    {"close", 10.2},
+                                    {"volume", 1000}});
+            ++count;
+        }
+        return rows;
+    }
+
     // A login token whose payload carries the user id, as the order preference needs it.
     static QString tokenFor(qint64 userId)
     {

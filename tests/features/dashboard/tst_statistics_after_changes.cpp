@@ -2,8 +2,11 @@
 
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
+#include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
+#include "features/dashboard/presentation/records/adjustment_stock_view.h"
+#include "features/dashboard/stock_tab_rows.h"
 #include "features/dashboard/presentation/imports/import_data_flow.h"
 #include "features/dashboard/presentation/imports/import_menu_entry.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
@@ -17,6 +20,7 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/test_main.h"
 
@@ -32,6 +36,7 @@ namespace {
 
 constexpr qint64 kChangesStock = 1;
 constexpr qint64 kChangesFund = 6;
+const QString kTradeRecordsRoute = QStringLiteral("/trade/record");
 
 // Every way the main screen has to change an account's data on the server.
 enum class AccountChange {
@@ -43,6 +48,8 @@ enum class AccountChange {
     TradesImportedFromTheChart,
     PositionSnapshot,
     DeliveryNote,
+    FeeCorrection,
+    TradeRecordsPage,
     FundSubscription,
     FundPlans,
     FundTradeFromAHolding,
@@ -75,23 +82,26 @@ FakeReply oneHoldingOf(const RecordedRequest &request)
                                                       {"currentMarketValue", 1100000}}});
 }
 
-// Thirty weekdays of a quiet stock, enough for the chart to show its trade list.
-QJsonArray quietKLineRows()
+// The trades of a stock under its row: one buy, and a second one once the change was made.
+QJsonArray tradesOfTheHolding(bool changed)
 {
-    QJsonArray rows;
-    QDate day(2024, 5, 1);
-    for (int count = 0; count < 30; day = day.addDays(1)) {
-        if (day.dayOfWeek() > 5)
-            continue;
-        rows.append(QJsonObject{{"tradeDate", day.year() * 10000 + day.month() * 100 + day.day()},
-                                {"open", 10.0},
-                                {"high", 10.5},
-                                {"low", 9.5},
-                                {"close", 10.2},
-                                {"volume", 1000}});
-        ++count;
-    }
-    return rows;
+    const auto buy = [](qint64 id, qint64 day) {
+        return QJsonObject{{"id", id},           {"tradeType", 1},      {"tradePrice", 10000},
+                           {"tradeQuantity", 100}, {"fee", 5000},        {"tradeDate", day}};
+    };
+    QJsonArray trades{buy(1, 1700000000000)};
+    if (changed)
+        trades.append(buy(2, 1700086400000));
+    return trades;
+}
+
+// One trade of the stock account as its trade records tab lists it, whose fee may be corrected.
+QJsonArray oneAdjustment()
+{
+    return QJsonArray{QJsonObject{{"id", 41},         {"accountId", kChangesStock}, {"stockCode", "600519"},
+                                  {"stockName", "贵州茅台"}, {"tradeType", 1},      {"tradeQuantity", 100},
+                                  {"tradePrice", 10000}, {"totalFee", 5120},
+                                  {"tradeDate", qint64(1700000000000)}}};
 }
 
 // A shown window of kind T, or a shown widget of kind T in one, by object name when given.
@@ -134,10 +144,11 @@ class StatisticsAfterChangesTest : public QObject
     DashboardPage *page() { return m_rig->page; }
     AccountTabView *tabView() { return page()->findChild<AccountTabView *>(); }
 
-    // From here on the server's statistics of the account are those after the change.
+    // From here on the server's statistics of the account, and its trades, are those after the change.
     void changeTheServersFigures(qint64 accountId)
     {
         rig().statisticsReplies.insert(accountId, FakeReply::envelope(headerFigures(2000, 200, 20)));
+        m_tradesChanged = true;
     }
 
     void openOn(qint64 accountId)
@@ -151,6 +162,12 @@ class StatisticsAfterChangesTest : public QObject
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
         QCOMPARE(rig().figure(QStringLiteral("持仓盈亏")), QStringLiteral("¥10.000"));
         page()->findChild<ImportDataFlow *>("importDataFlow")->setProgressTiming(quickProgress());
+        // The trade records page stands in for the one the application routes to.
+        Navigator::of(page())->setRoutes({{kTradeRecordsRoute, [](const QVariant &) {
+                                               auto *records = new PlaceholderPage(QStringLiteral("交易记录"));
+                                               records->setObjectName(kTradeRecordsRoute);
+                                               return records;
+                                           }}});
     }
 
     static PostImportProgressController::Timing quickProgress()
@@ -251,6 +268,16 @@ class StatisticsAfterChangesTest : public QObject
             overlayOf<DeliveryNoteImportDialog>()->pop(true);
             return;
         }
+        case AccountChange::FeeCorrection:
+            return correctTheFee(stock);
+        case AccountChange::TradeRecordsPage: {
+            QTest::mouseClick(page()->findChild<QPushButton *>("tradeRecordsButton"), Qt::LeftButton);
+            PlaceholderPage *records = nullptr;
+            QTRY_VERIFY((records = shownOf<PlaceholderPage>(kTradeRecordsRoute)));
+            changeTheServersFigures(stock);
+            Navigator::of(records)->pop();
+            return;
+        }
         case AccountChange::FundSubscription:
             clickAction(0);
             return recordFundTrade(fund);
@@ -291,6 +318,33 @@ class StatisticsAfterChangesTest : public QObject
         QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(entry.button)), Qt::LeftButton);
     }
 
+    // Corrects the fee of the trade that the trade records tab lists, through its menu.
+    void correctTheFee(qint64 accountId)
+    {
+        tabView()->setCurrentIndex(2);
+        auto *records = qobject_cast<AdjustmentPage *>(tabView()->page(2));
+        QVERIFY(records);
+        AdjustmentStockView *view = records->stockView();
+        QTRY_COMPARE(view->shownRows().size(), 1);
+        auto *table = view->findChild<FluentTableView *>();
+        QTRY_VERIFY(table->isVisible());
+        const QPoint at = table->visualRect(table->model()->index(0, 2)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = view->findChild<QMenu *>("feeMenu")) && menu->isVisible());
+        menu->actions().first()->trigger();
+        menu->close();
+        QLineEdit *fee = nullptr;
+        QTRY_VERIFY((fee = shownOf<QLineEdit>(QStringLiteral("feeField"))));
+        fee->setText(QStringLiteral("1.5"));
+        changeTheServersFigures(accountId);
+        for (QPushButton *button : fee->window()->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("确定"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
     void acceptTrade(qint64 accountId)
     {
         QDialog *dialog = nullptr;
@@ -326,7 +380,16 @@ private slots:
         server.setHandler("POST", DashboardPageRig::api("/dashboard/positions"), &oneHoldingOf);
         server.setReply("POST", DashboardPageRig::api("/stock/dividend/add"), FakeReply::envelope(QJsonValue::Null));
         server.setReply("POST", DashboardPageRig::api("/stock/fund/transferInOut"), FakeReply::envelope(true));
-        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"), FakeReply::envelope(quietKLineRows()));
+        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"),
+                        FakeReply::envelope(DashboardPageRig::quietKLineRows()));
+        server.setReply("POST", DashboardPageRig::api("/dashboard/adjustments"),
+                        FakeReply::envelope(oneAdjustment()));
+        server.setReply("PUT", DashboardPageRig::api("/stock/trade/edit"), FakeReply::envelope(true));
+        m_tradesChanged = false;
+        server.setHandler("POST", DashboardPageRig::api("/dashboard/positions/tradeRecord"),
+                          [this](const RecordedRequest &) {
+                              return FakeReply::envelope(tradesOfTheHolding(m_tradesChanged));
+                          });
         server.setReply("POST", DashboardPageRig::api("/dashboard/recalculateSnapshots"),
                         FakeReply::envelope(QJsonObject{{"snapshotCount", 1}}));
         // A snapshot is present, so that the delivery note can be chosen.
@@ -352,6 +415,8 @@ private slots:
         QTest::newRow("trades imported from the chart") << AccountChange::TradesImportedFromTheChart << kChangesStock;
         QTest::newRow("position snapshot") << AccountChange::PositionSnapshot << kChangesStock;
         QTest::newRow("delivery note") << AccountChange::DeliveryNote << kChangesStock;
+        QTest::newRow("fee correction") << AccountChange::FeeCorrection << kChangesStock;
+        QTest::newRow("trade records page") << AccountChange::TradeRecordsPage << kChangesStock;
         QTest::newRow("fund subscription") << AccountChange::FundSubscription << kChangesFund;
         QTest::newRow("fund plans") << AccountChange::FundPlans << kChangesFund;
         QTest::newRow("fund trade from a holding") << AccountChange::FundTradeFromAHolding << kChangesFund;
@@ -371,6 +436,36 @@ private slots:
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
         if (accountId == kChangesStock)
             QCOMPARE(rig().figure(QStringLiteral("资金余额")), QStringLiteral("¥200.000"));
+    }
+
+    void theTradesUnderARowAreReadAgainAfterAChange_data()
+    {
+        QTest::addColumn<AccountChange>("change");
+        QTest::newRow("dividend of a holding") << AccountChange::Dividend;
+        QTest::newRow("sell from a holding") << AccountChange::SellFromAHolding;
+        QTest::newRow("buy") << AccountChange::Buy;
+        QTest::newRow("transfer") << AccountChange::Transfer;
+        QTest::newRow("trades imported from the chart") << AccountChange::TradesImportedFromTheChart;
+        QTest::newRow("position snapshot") << AccountChange::PositionSnapshot;
+        QTest::newRow("delivery note") << AccountChange::DeliveryNote;
+        QTest::newRow("fee correction") << AccountChange::FeeCorrection;
+        QTest::newRow("trade records page") << AccountChange::TradeRecordsPage;
+    }
+
+    // Given a holding whose row shows its one trade, when a change of the account is saved, then the row
+    // shows the trades as the server has them after it.
+    void theTradesUnderARowAreReadAgainAfterAChange()
+    {
+        QFETCH(AccountChange, change);
+        openOn(kChangesStock);
+        auto *holdings = qobject_cast<PositionPage *>(tabView()->page(0));
+        QVERIFY(holdings);
+        StockTabRows::toggle(holdings, 0);
+        QTRY_COMPARE(StockTabRows::trades(holdings, 0).size(), 1);
+
+        make(change);
+
+        QTRY_COMPARE(StockTabRows::trades(holdings, 0).size(), 2);
     }
 
     // The post-import progress of a delivery note runs on while the user looks at another account: the
@@ -413,6 +508,8 @@ private:
     }
 
     bool m_released = false;
+    // Whether the server's trades of the holding are those after the change.
+    bool m_tradesChanged = false;
 };
 
 VORNIC_TEST_MAIN(StatisticsAfterChangesTest)

@@ -577,7 +577,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<AuthLoggedOut>(authBloc().state()));
         DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
         QVERIFY(dashboard.stateCache().isEmpty());
-        QVERIFY(dashboard.stateHistory().isEmpty());
+        QVERIFY(!dashboard.latestState<PositionsLoaded>(12));
         QVERIFY(std::holds_alternative<DashboardInitial>(dashboard.state()));
         QVERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
         QVERIFY(!AccountDataCache::instance().get(12));
@@ -611,8 +611,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(dashboard.state()));
         QCOMPARE(std::get<PositionsLoaded>(dashboard.state()).accountId, qint64(34));
         QCOMPARE(dashboard.stateCache().keys(), QStringList{QStringLiteral("positions_34")});
-        for (const DashboardState &state : dashboard.stateHistory())
-            QVERIFY(!std::holds_alternative<PositionsLoaded>(state));
+        QVERIFY(!dashboard.latestState<PositionsLoaded>(12));
     }
 
 private:

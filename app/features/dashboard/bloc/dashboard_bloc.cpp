@@ -5,6 +5,8 @@
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
 
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -86,6 +88,22 @@ struct ReviewDiariesKind
     static Loaded loaded(qint64 id, QList<ReviewDiary> list) { return {id, std::move(list)}; }
 };
 
+using ListKinds = std::tuple<PositionsKind, AnalysisKind, AdjustmentsKind, FundRecordsKind,
+                             ClosedPositionsKind, ReviewDiariesKind>;
+
+// The cache key of the list kind whose loaded state is S.
+template<typename S>
+QString keyOfLoaded(qint64 accountId)
+{
+    QString key;
+    const auto keyIfItsKind = [&key, accountId]<typename Kind>(Kind) {
+        if constexpr (std::is_same_v<typename Kind::Loaded, S>)
+            key = Kind::key(accountId);
+    };
+    std::apply([&keyIfItsKind](auto... kinds) { (keyIfItsKind(kinds), ...); }, ListKinds{});
+    return key;
+}
+
 // Holds the repository until the answer is in, also when the bloc goes first.
 QCoro::Task<Result<QList<StockPosition>>> positionsOf(std::shared_ptr<DashboardRepository> repository,
                                                       qint64 accountId)
@@ -111,17 +129,31 @@ DashboardBloc::DashboardBloc(std::shared_ptr<DashboardRepository> repository, Wa
 
 QCoro::Task<> DashboardBloc::onEvent(DashboardEvent event)
 {
-    recordHistory();
     co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
 }
 
-void DashboardBloc::recordHistory()
+template<typename S>
+std::optional<S> DashboardBloc::latestState(qint64 accountId) const
 {
-    if (std::holds_alternative<DashboardInitial>(state()))
-        return;
-    m_stateHistory.append(state());
-    if (m_stateHistory.size() > historyLimit)
-        m_stateHistory.removeFirst();
+    const auto found = m_stateCache.constFind(keyOfLoaded<S>(accountId));
+    if (found == m_stateCache.cend())
+        return std::nullopt;
+    const S *loaded = std::get_if<S>(&*found);
+    if (!loaded)
+        return std::nullopt;
+    return *loaded;
+}
+
+template std::optional<PositionsLoaded> DashboardBloc::latestState(qint64) const;
+template std::optional<AnalysisLoaded> DashboardBloc::latestState(qint64) const;
+template std::optional<AdjustmentsLoaded> DashboardBloc::latestState(qint64) const;
+template std::optional<FundRecordsLoaded> DashboardBloc::latestState(qint64) const;
+template std::optional<ClosedPositionsLoaded> DashboardBloc::latestState(qint64) const;
+template std::optional<ReviewDiariesLoaded> DashboardBloc::latestState(qint64) const;
+
+void DashboardBloc::noteTradesChanged(qint64 accountId)
+{
+    emit tradesChanged(accountId);
 }
 
 template<typename Kind>
@@ -238,7 +270,6 @@ void DashboardBloc::clearAccountCache(qint64 accountId)
 void DashboardBloc::reset()
 {
     m_stateCache.clear();
-    m_stateHistory.clear();
     m_positionsAhead.reset();
     Bloc::reset();
 }

@@ -18,16 +18,13 @@ class KLineWarmUp;
 
 // Application-wide bloc of the main screen's per-account lists. Per list kind and account it keeps the last
 // loaded state and shows it at once when that list is asked for again, so switching accounts or tabs never
-// blanks a list loaded before; an error is shown only when nothing was loaded before. It also keeps the
-// states that were current when each of the last ten events arrived, for a tab built while the bloc holds
-// another tab's state. After every positions load it warms the local k-line and forecast caches of the held
-// stocks in the background.
+// blanks a list loaded before; an error is shown only when nothing was loaded before. A screen that needs a
+// list while the bloc holds another tab's state reads the newest one loaded (latestState). After every
+// positions load it warms the local k-line and forecast caches of the held stocks in the background.
 class DashboardBloc : public Bloc<DashboardEvent, DashboardState>
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype historyLimit = 10;
-
     // How the background warm-ups pace themselves; tests shorten them.
     struct WarmUpTimes
     {
@@ -39,35 +36,43 @@ public:
     DashboardBloc(std::shared_ptr<DashboardRepository> repository, WarmUpTimes times,
                   QObject *parent = nullptr);
 
-    // Oldest first.
-    const QList<DashboardState> &stateHistory() const { return m_stateHistory; }
     // Last loaded state per key ("positions_12", "analysis_12_7day", ...).
     const QHash<QString, DashboardState> &stateCache() const { return m_stateCache; }
 
-    // The newest state of kind S for the account: the current state, else the history from newest to oldest.
+    // The newest list of kind S (PositionsLoaded, ClosedPositionsLoaded, ReviewDiariesLoaded, ...) loaded
+    // for the account; none before its first load and after clearAccountCache. Not the current state nor a
+    // record of past ones: loads of several kinds interleave, and the list delivered after a trade may be
+    // replaced as the current state by another kind's answer before any later event begins.
     template<typename S>
     std::optional<S> latestState(qint64 accountId) const;
+
+    // Every part of the main screen that saved a change of an account's trades (a trade, a dividend, an
+    // import, a fee correction, the trade records page) reports it here; the tabs read the trades they show
+    // under their rows again (tradesChanged).
+    void noteTradesChanged(qint64 accountId);
 
     // Asks for the account's positions ahead of its holdings tab, as the main screen does while its account
     // list loads: the next positions load takes this answer instead of asking again, if it is for this
     // account and comes within a few seconds. Any positions load ends it.
     void prefetchPositions(qint64 accountId);
 
-    // Forgets every cached list of the account; the current state and the history stay.
+    // Forgets every cached list of the account; the current state stays.
     void clearAccountCache(qint64 accountId);
-    // Forgets every cached list and the history as well.
+    // Forgets every cached list as well.
     void reset() override;
 
     // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund"
     // (MarketCode's rule, offered where the journal's screens look for it).
     static QString detectMarket(const QString &stockCode);
 
+signals:
+    // The account's trades changed on the server: trades of its stocks read before are out of date.
+    void tradesChanged(qint64 accountId);
+
 protected:
     QCoro::Task<> onEvent(DashboardEvent event) override;
 
 private:
-    void recordHistory();
-
     template<typename Kind>
     QCoro::Task<> loadList(qint64 accountId);
     QCoro::Task<> handle(FetchPositions event);
@@ -88,7 +93,6 @@ private:
     KLineWarmUp *m_kLineWarmUp;
     ForecastWarmUp *m_forecastWarmUp;
     QHash<QString, DashboardState> m_stateCache;
-    QList<DashboardState> m_stateHistory;
 
     struct PositionsAhead
     {
@@ -98,19 +102,3 @@ private:
     };
     std::optional<PositionsAhead> m_positionsAhead;
 };
-
-template<typename S>
-std::optional<S> DashboardBloc::latestState(qint64 accountId) const
-{
-    const auto matches = [accountId](const DashboardState &state) {
-        const S *found = std::get_if<S>(&state);
-        return found && found->accountId == accountId;
-    };
-    if (matches(state()))
-        return std::get<S>(state());
-    for (auto it = m_stateHistory.crbegin(); it != m_stateHistory.crend(); ++it) {
-        if (matches(*it))
-            return std::get<S>(*it);
-    }
-    return std::nullopt;
-}

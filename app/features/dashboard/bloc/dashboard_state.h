@@ -13,8 +13,8 @@
 
 #include <variant>
 
-// Every list state names the account it belongs to, so that a screen looking through the state history
-// never takes another account's list for its own.
+// Every list state names the account it belongs to, so that a screen sharing the bloc with the tabs of other
+// accounts never takes another account's list for its own.
 
 struct DashboardInitial
 {

@@ -196,7 +196,7 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
         emit accountDataChanged(*facts.accountId);
 }
 
-// A redemption offers the holdings the bloc last delivered for the account (none when they cannot load).
+// A redemption offers the newest holdings the bloc loaded for the account (none when they cannot load).
 QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tradeType)
 {
     QPointer guard(this);
@@ -242,9 +242,9 @@ QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
         emit tabRefreshRequested(tab);
 }
 
-// The selected account's positions as the bloc last delivered them; fetched and waited for when it never
-// delivered any of that account, since its other states may be another account's. None when that load
-// failed or took too long.
+// The newest positions the bloc loaded for the selected account; fetched and waited for when it holds none
+// of that account (never loaded, or forgotten after a change), since its other states may be another
+// account's. None when that load failed or took too long.
 QCoro::Task<std::optional<QList<StockPosition>>> DashboardActionBar::positionsOf(qint64 accountId)
 {
     if (const std::optional<PositionsLoaded> known = bloc().latestState<PositionsLoaded>(accountId)) {

@@ -42,7 +42,7 @@ public:
     // How long a trade waits for the positions of an account whose positions were never loaded.
     void setPositionsWait(std::chrono::milliseconds limit) { m_positionsWait = limit; }
 
-    // Today's review of the account in the newest review list the bloc delivered for it, if any.
+    // Today's review of the account in the newest review list the bloc loaded for it, if any.
     static std::optional<ReviewDiary> todaysReview(const DashboardBloc &bloc, qint64 accountId);
 
 signals:

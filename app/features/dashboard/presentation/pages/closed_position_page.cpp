@@ -10,7 +10,7 @@
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
-#include "features/dashboard/presentation/positions/position_trades_detail.h"
+#include "features/dashboard/presentation/positions/trades_under_rows.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "core/formatting/money_text.h"
@@ -148,7 +148,8 @@ ClosedPositionPage::ClosedPositionPage(qint64 accountId, QWidget *parent)
       m_chips(new QButtonGroup(this)),
       m_table(new ExpandableAdaptiveTable<ClosedPosition>({}, kRowHeight)),
       m_state(new LoadStateView(m_table)),
-      m_gestures(new TableCellGestures(m_table->view(), this))
+      m_gestures(new TableCellGestures(m_table->view(), this)),
+      m_trades(new TradesUnderRows(accountId, [this] { showRows(); }, this))
 {
     setObjectName(QStringLiteral("ClosedPositionPage"));
     using Cell = FluentTableCell;
@@ -261,6 +262,7 @@ void ClosedPositionPage::setFilter(Filter filter)
 
 void ClosedPositionPage::start(DashboardBloc &bloc)
 {
+    m_trades->setBloc(bloc);
     connect(&bloc, &BlocBase::stateChanged, this, &ClosedPositionPage::onState);
     draw(bloc.state());
     bloc.add(FetchClosedPositions{m_accountId});
@@ -278,10 +280,7 @@ void ClosedPositionPage::onState()
             return false;
         },
         state);
-    const bool trades = std::holds_alternative<TradeRecordsLoading>(state)
-        || std::holds_alternative<TradeRecordsLoaded>(state) || std::holds_alternative<TradeRecordsError>(state);
-    if (trades)
-        takeTradeRecords(state);
+    const bool trades = m_trades->take(state);
     if (ownList || trades)
         draw(state);
 }
@@ -305,9 +304,8 @@ void ClosedPositionPage::draw(const DashboardState &state)
     const bool trades = std::holds_alternative<TradeRecordsLoading>(state)
         || std::holds_alternative<TradeRecordsLoaded>(state) || std::holds_alternative<TradeRecordsError>(state);
     if (trades) {
-        // Only this account's newest list stands in; the states of trades carry none. The bloc's history
-        // misses a list that another answer replaced before the next request began: then the list this
-        // page last drew stands in.
+        // Only this account's newest list stands in; the states of trades carry none. Without one (none
+        // loaded yet, or forgotten after a change of the account) the list this page last drew stands in.
         if (const auto newest = m_link->bloc()->latestState<ClosedPositionsLoaded>(m_accountId))
             useList(newest->closedPositions);
         else if (!m_remembered.isEmpty())
@@ -331,7 +329,7 @@ void ClosedPositionPage::useList(const QList<ClosedPosition> &rows)
     QSet<QString> codes;
     for (const ClosedPosition &row : rows)
         codes.insert(row.stockCode);
-    m_trades.keepOnly(codes);
+    m_trades->keepOnly(codes);
     if (rows.isEmpty()) {
         dropRows();
         m_state->showEmpty();
@@ -392,7 +390,7 @@ void ClosedPositionPage::showRows()
                          [](const auto &a, const auto &b) { return a.netProfitLoss < b.netProfitLoss; });
     // With rows to choose from, an empty result shows the table's own "暂无数据".
     m_state->showContent();
-    m_table->setItems(m_shown, expandedRows());
+    m_table->setItems(m_shown, m_trades->expandedRows(m_shown));
 }
 
 QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)
@@ -402,14 +400,14 @@ QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(kExpandIconSize, kExpandIconSize));
-    const bool expanded = m_trades.isExpanded(row.stockCode);
+    const bool expanded = m_trades->isExpanded(row.stockCode);
     button->setIcon(DashboardIcons::pixmap(expanded ? DashboardIcons::Shape::Minus : DashboardIcons::Shape::Plus,
                                           AppTheme::accent(), kExpandIconSize));
     button->setProperty("expanded", expanded);
     const QString code = row.stockCode;
     // After the click: redrawing the rows replaces the button that was clicked.
     connect(button, &QToolButton::clicked, this, [this, code] {
-        QMetaObject::invokeMethod(this, [this, code] { toggleRowExpansion(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, code] { m_trades->toggle(code); }, Qt::QueuedConnection);
     });
     auto *cell = new QWidget;
     auto *layout = new QHBoxLayout(cell);
@@ -418,54 +416,10 @@ QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)
     return cell;
 }
 
-void ClosedPositionPage::toggleRowExpansion(const QString &stockCode)
-{
-    if (m_trades.toggle(stockCode))
-        loadTrades(stockCode);
-    showRows();
-}
-
-void ClosedPositionPage::loadTrades(const QString &stockCode)
-{
-    if (!m_link->bloc())
-        return;
-    if (const std::optional<qint64> echo = m_trades.startLoading(stockCode))
-        m_link->bloc()->add(FetchTradeRecords{m_accountId, stockCode, *echo});
-}
-
-// Answers to the positions tab's requests, or to requests forgotten since, pass by. A failure shows
-// under its row.
-void ClosedPositionPage::takeTradeRecords(const DashboardState &state)
-{
-    if (const auto *loaded = std::get_if<TradeRecordsLoaded>(&state)) {
-        m_trades.take(*loaded);
-        return;
-    }
-    if (const auto *error = std::get_if<TradeRecordsError>(&state))
-        m_trades.take(*error);
-}
-
-QHash<int, bool> ClosedPositionPage::expandedRows() const
-{
-    QHash<int, bool> rows;
-    for (int row = 0; row < m_shown.size(); ++row) {
-        if (m_trades.isExpanded(m_shown.at(row).stockCode))
-            rows.insert(row, true);
-    }
-    return rows;
-}
-
 QWidget *ClosedPositionPage::buildSubTable(int row)
 {
     const QString code = m_shown.value(row).stockCode;
-    // After the click: the rows drawn again replace the detail and the button that was clicked.
-    const auto retry = [this, code] {
-        QMetaObject::invokeMethod(this, [this, code] {
-            loadTrades(code);
-            showRows();
-        }, Qt::QueuedConnection);
-    };
-    return PositionTradesDetail::build(m_trades, code, [this, code](const QList<TradeRecord> &trades) {
+    return m_trades->detail(code, [this, code](const QList<TradeRecord> &trades) {
         auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
         table->setObjectName(QStringLiteral("closedTradeTable"));
         table->setProperty("stockCode", code);
@@ -483,9 +437,9 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
         const int shown = int(std::min<qsizetype>(trades.size(), kClosedTradesShown));
         table->setFixedSize(width + 2, headerHeight + shown * kClosedTradeRowHeight + 2);
-        PositionTradesDetail::keepScrolledPlace(table->view(), m_trades, code);
+        m_trades->keepScrolledPlace(table->view(), code);
         return table;
-    }, retry);
+    });
 }
 
 void ClosedPositionPage::onCellTapped(int row, int column)
@@ -507,7 +461,7 @@ QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
     StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
-                                         .trades = m_trades.trades(position.stockCode),
+                                         .trades = m_trades->trades(position.stockCode),
                                          .position = std::nullopt};
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
     if (!guard || !imported)

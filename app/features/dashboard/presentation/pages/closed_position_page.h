@@ -2,7 +2,6 @@
 
 #include "domain/entities/closed_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
-#include "features/dashboard/presentation/positions/trade_records_by_stock.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -16,15 +15,16 @@ class QButtonGroup;
 class QLabel;
 class SearchBox;
 class TableCellGestures;
+class TradesUnderRows;
 template<typename T>
 class ExpandableAdaptiveTable;
 
 // The tab of a stock account's closed positions: every stock bought and sold down to nothing, with its
 // realised profit and rate, the current price, when it was opened and closed, the conditions recorded
 // with its trades and its remark; filtered by profit or loss and searched by code or name. A row
-// expands to the trades of its stock, kept under the stock's code; the code opens the outside quote
-// chart and the name the k-line chart, where trades may be imported: that reloads the list and is
-// reported as a change of the account.
+// expands to the trades of its stock (TradesUnderRows, as in the positions tab); the code opens the
+// outside quote chart and the name the k-line chart, where trades may be imported: that reloads the list
+// and is reported as a change of the account.
 class ClosedPositionPage : public QWidget
 {
     Q_OBJECT
@@ -56,12 +56,7 @@ private:
     void setFilter(Filter filter);
     QWidget *buildFilterBar();
     QWidget *expandButton(const ClosedPosition &row);
-    void toggleRowExpansion(const QString &stockCode);
-    // Asks for the stock's trades unless they are held or on their way.
-    void loadTrades(const QString &stockCode);
-    void takeTradeRecords(const DashboardState &state);
     QWidget *buildSubTable(int row);
-    QHash<int, bool> expandedRows() const;
     void onCellTapped(int row, int column);
     QCoro::Task<> openKLineChart(ClosedPosition position);
     QString toolTipAt(QPoint viewportPosition) const;
@@ -77,5 +72,5 @@ private:
     QList<ClosedPosition> m_remembered;
     std::optional<QList<ClosedPosition>> m_chosen;
     QList<ClosedPosition> m_shown;
-    TradeRecordsByStock m_trades;
+    TradesUnderRows *m_trades;
 };

@@ -158,10 +158,9 @@ void DashboardPage::buildContent()
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
 
-    // Every part that saved a change of an account's data on the server reports it here, and the
-    // header follows the server's figures of that account.
-    connect(m_tabView, &AccountTabView::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
-    connect(m_actionBar, &DashboardActionBar::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    // Every part that saved a change of an account's data on the server reports it here.
+    connect(m_tabView, &AccountTabView::accountDataChanged, this, &DashboardPage::accountDataChanged);
+    connect(m_actionBar, &DashboardActionBar::accountDataChanged, this, &DashboardPage::accountDataChanged);
     connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, [this] {
         if (m_selectedAccountId)
             loadAccountStatistics(*m_selectedAccountId);
@@ -174,7 +173,7 @@ void DashboardPage::buildContent()
 
     m_importFlow = new ImportDataFlow(this, [this] { return selectedAccountFacts(); });
     connect(m_importFlow, &ImportDataFlow::accountListReloadRequested, this, &DashboardPage::requestAccountList);
-    connect(m_importFlow, &ImportDataFlow::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    connect(m_importFlow, &ImportDataFlow::accountDataChanged, this, &DashboardPage::accountDataChanged);
 }
 
 // Each top bar is made when its layout is first shown: a window that never narrows below 720 pixels
@@ -606,7 +605,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         const qint64 accountId = *m_selectedAccountId;
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
         refreshAllTabs();
-        m_statistics->reloadChanged(accountId);
+        accountDataChanged(accountId);
     }
     requestAccountList();
 }
@@ -656,7 +655,15 @@ void DashboardPage::reloadAfterJournalChanges()
     requestAccountList();
     refreshAllTabs();
     if (m_selectedAccountId)
-        m_statistics->reloadChanged(*m_selectedAccountId);
+        accountDataChanged(*m_selectedAccountId);
+}
+
+// The header follows the server's figures of the account, and the tabs read the trades under their rows
+// again: any change of an account's data may be one of its trades.
+void DashboardPage::accountDataChanged(qint64 accountId)
+{
+    BlocRegistry::of(this).get<DashboardBloc>().noteTradesChanged(accountId);
+    m_statistics->reloadChanged(accountId);
 }
 
 QCoro::Task<> DashboardPage::showAccountOverview()

@@ -19,11 +19,11 @@
 #include "features/dashboard/presentation/positions/position_sort_order_dialog.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/positions/position_trade_table.h"
-#include "features/dashboard/presentation/positions/position_trades_detail.h"
 #include "features/dashboard/presentation/positions/prediction_badge.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
+#include "features/dashboard/presentation/positions/trades_under_rows.h"
 #include "shared/widgets/after_next_paint.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/load_state_view.h"
@@ -85,6 +85,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
       m_gestures(new TableCellGestures(m_table->view(), this)),
+      m_trades(new TradesUnderRows(accountId, [this] { refreshCells(); }, this)),
       m_dividends(new DividendMarkers(this))
 {
     setObjectName(QStringLiteral("PositionPage"));
@@ -113,7 +114,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
         const QString key = PositionColumns::sortKeyOf(column);
         m_ordering.setSort(key.isEmpty() ? std::nullopt : std::optional(key), order == Qt::AscendingOrder);
         // A new sort collapses every row; trades are asked for again on the next expansion.
-        m_trades.clear();
+        m_trades->clear();
         if (m_showingRows)
             render();
     });
@@ -141,6 +142,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     // The blocs come from the root the page is placed under, which may happen after it was made.
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
+        m_trades->setBloc(*m_bloc);
         // Asked for before the bloc's current state is drawn, which would ask for them itself while it
         // knows of no positions of the account. The states the request brings at once (an answer that
         // came ahead) are drawn once, as the current state, not once as they come and again after.
@@ -160,7 +162,7 @@ QList<AdaptiveTableColumn<StockPosition>> PositionPage::tableColumns()
     QList<AdaptiveTableColumn<StockPosition>> columns = m_columns.columns();
     columns[PositionColumns::Action].cellPainter = [this](QPainter &painter, const QRect &box,
                                                           const StockPosition &position, int) {
-        ExpandSign::paint(painter, box, m_trades.isExpanded(position.stockCode));
+        ExpandSign::paint(painter, box, m_trades->isExpanded(position.stockCode));
     };
     columns[PositionColumns::Prediction].cellPainter = [](QPainter &painter, const QRect &box,
                                                           const StockPosition &, int) {
@@ -254,9 +256,7 @@ void PositionPage::onStateChanged()
             return false;
         },
         state);
-    const bool tradeRecordsState = holdsAnyOf<TradeRecordsLoading, TradeRecordsLoaded, TradeRecordsError>(state);
-    if (tradeRecordsState)
-        takeTradeRecords(state);
+    const bool tradeRecordsState = m_trades->take(state);
     if (ownPositionsState || tradeRecordsState)
         draw(state);
 }
@@ -347,12 +347,12 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
 // the set of thousands of codes is not made for nothing.
 void PositionPage::forgetTradesNoLongerHeld(const QList<StockPosition> &rows)
 {
-    if (m_trades.isEmpty())
+    if (m_trades->isEmpty())
         return;
     QSet<QString> codes;
     for (const StockPosition &position : rows)
         codes.insert(position.stockCode);
-    m_trades.keepOnly(codes);
+    m_trades->keepOnly(codes);
 }
 
 // No rows to show; what the page says instead is the caller's.
@@ -373,13 +373,13 @@ void PositionPage::render()
         m_state->showContent();
     else
         m_state->showEmpty();
-    m_table->setItems(m_positions, expandedRows());
+    m_table->setItems(m_positions, m_trades->expandedRows(m_positions));
 }
 
 void PositionPage::refreshCells()
 {
     if (m_showingRows) {
-        m_table->setItems(m_positions, expandedRows());
+        m_table->setItems(m_positions, m_trades->expandedRows(m_positions));
     }
 }
 
@@ -412,66 +412,20 @@ QString PositionPage::toolTipAt(QPoint viewportPosition) const
 
 // --- Trades under the rows ------------------------------------------------------------------------
 
-void PositionPage::toggleRowExpansion(const QString &stockCode)
-{
-    const bool expanded = m_trades.toggle(stockCode);
-    if (expanded)
-        startLoadingTradeRecords(stockCode);
-    refreshCells();
-}
-
-void PositionPage::startLoadingTradeRecords(const QString &stockCode)
-{
-    if (!m_bloc)
-        return;
-    const std::optional<qint64> echo = m_trades.startLoading(stockCode);
-    if (echo)
-        m_bloc->add(FetchTradeRecords{m_accountId, stockCode, *echo});
-}
-
-// Answers to the other tab's requests, or to requests forgotten since, pass by. A failure shows under
-// its row.
-void PositionPage::takeTradeRecords(const DashboardState &state)
-{
-    if (const auto *loaded = std::get_if<TradeRecordsLoaded>(&state)) {
-        m_trades.take(*loaded);
-        return;
-    }
-    if (const auto *error = std::get_if<TradeRecordsError>(&state))
-        m_trades.take(*error);
-}
-
-QHash<int, bool> PositionPage::expandedRows() const
-{
-    QHash<int, bool> rows;
-    for (int row = 0; row < m_positions.size(); ++row) {
-        if (m_trades.isExpanded(m_positions.at(row).stockCode))
-            rows.insert(row, true);
-    }
-    return rows;
-}
-
 QWidget *PositionPage::buildSubTable(int row)
 {
     const QString code = m_positions.value(row).stockCode;
-    // After the click: the rows drawn again replace the detail and the button that was clicked.
-    const auto retry = [this, code] {
-        QMetaObject::invokeMethod(this, [this, code] {
-            startLoadingTradeRecords(code);
-            refreshCells();
-        }, Qt::QueuedConnection);
-    };
-    return PositionTradesDetail::build(m_trades, code, [this, code](const QList<TradeRecord> &trades) {
+    return m_trades->detail(code, [this, code](const QList<TradeRecord> &trades) {
         auto *table = new PositionTradeTable(trades);
         table->setProperty("stockCode", code);
-        PositionTradesDetail::keepScrolledPlace(table, m_trades, code);
+        m_trades->keepScrolledPlace(table, code);
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(table);
         scroll->setFixedSize(table->width(), table->height());
         return scroll;
-    }, retry);
+    });
 }
 
 // --- Row actions -----------------------------------------------------------------------------------
@@ -509,7 +463,7 @@ void PositionPage::onCellTapped(int row, int column, QPoint inCell)
     const StockPosition position = m_positions.at(row);
     if (onControl(row, column, inCell)) {
         if (column == PositionColumns::Action)
-            toggleRowExpansion(position.stockCode);
+            m_trades->toggle(position.stockCode);
         else
             openPrediction(position);
         return;
@@ -603,7 +557,7 @@ QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
     StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
-                                         .trades = m_trades.trades(position.stockCode),
+                                         .trades = m_trades->trades(position.stockCode),
                                          .position = position};
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
     if (!guard || !imported)

@@ -5,7 +5,6 @@
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
 #include "features/dashboard/presentation/positions/position_ordering.h"
-#include "features/dashboard/presentation/positions/trade_records_by_stock.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
 
 #include <QCoro/QCoroTask>
@@ -25,6 +24,7 @@ class LoadStateView;
 class QLabel;
 class QPushButton;
 class TableCellGestures;
+class TradesUnderRows;
 
 // The holdings tab of a stock account on the main screen: the account's positions in a sortable table,
 // in the user's saved order unless a column sort is chosen, reloaded every five minutes at any hour; every
@@ -34,8 +34,8 @@ class TableCellGestures;
 // only its own account's positions, and while the bloc holds another tab's state it keeps to the newest
 // positions of its account that it knows of.
 //
-// A row expands to the trades of its stock, loaded once through the bloc and kept under the stock's
-// code, so that they stay with the stock when the rows move. The code opens the outside quote chart,
+// A row expands to the trades of its stock (TradesUnderRows: read once through the bloc, and again after a
+// change of the account's trades). The code opens the outside quote chart,
 // the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
 // trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload and is reported
 // as a change of the account. Which rows carry the dividend marker is looked up once the rows are on
@@ -96,12 +96,7 @@ private:
     QWidget *buildEmptyView();
     QString toolTipAt(QPoint viewportPosition) const;
 
-    // Trades under the rows.
-    void toggleRowExpansion(const QString &stockCode);
-    void startLoadingTradeRecords(const QString &stockCode);
-    void takeTradeRecords(const DashboardState &state);
     QWidget *buildSubTable(int row);
-    QHash<int, bool> expandedRows() const;
 
     // Row actions.
     bool onNameLine(int item, QPoint inCell) const;
@@ -136,7 +131,7 @@ private:
     QLabel *m_count;
     QPushButton *m_orderButton;
     TableCellGestures *m_gestures;
-    TradeRecordsByStock m_trades;
+    TradesUnderRows *m_trades;
     DividendMarkers *m_dividends;
 
     // As the server sent them, and in display order.

@@ -99,6 +99,13 @@ void TradeRecordsByStock::clear()
     m_scrolledTo.clear();
 }
 
+void TradeRecordsByStock::forgetRead()
+{
+    m_pending.clear();
+    m_trades.clear();
+    m_failures.clear();
+}
+
 void TradeRecordsByStock::keepOnly(const QSet<QString> &stockCodes)
 {
     m_expanded.intersect(stockCodes);

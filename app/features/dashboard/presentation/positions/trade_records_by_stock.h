@@ -20,6 +20,7 @@ class TradeRecordsByStock
 {
 public:
     bool isExpanded(const QString &stockCode) const { return m_expanded.contains(stockCode); }
+    const QSet<QString> &expanded() const { return m_expanded; }
     // Flips the row of the stock; true when it is expanded now.
     bool toggle(const QString &stockCode);
 
@@ -49,6 +50,9 @@ public:
     }
     // Forgets everything: rows collapse and their trades are asked for again.
     void clear();
+    // Forgets the trades and failures read and the requests under way, whose answers are no longer taken;
+    // the rows stay expanded and scrolled where they were.
+    void forgetRead();
     // Forgets the stocks that are no longer listed.
     void keepOnly(const QSet<QString> &stockCodes);
 

@@ -1,0 +1,533 @@
+#include "tst_dashboard_page_rig.h"
+
+#include "app_simple/widgets/buy_sell_dialog.h"
+#include "core/utils/day_key.h"
+#include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/dashboard/presentation/pages/account_tab_view.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/review_diary_json.h"
+#include "features/dashboard/sell_selector_rows.h"
+#include "features/dashboard/stock_tab_rows.h"
+#include "features/fund/presentation/fund_trade_container.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
+#include "support/open_dialogs.h"
+#include "support/test_main.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kTradingStockAccount = 1;
+constexpr qint64 kTradingFundAccount = 6;
+const QString kHeldPositionsPath = DashboardPageRig::api("/dashboard/positions");
+const QString kHeldClosedPath = DashboardPageRig::api("/dashboard/closedPositions");
+const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
+const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
+const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
+// The tabs of a stock account, and of a fund account, that the tests open.
+constexpr int kTradingHoldingsTab = 0;
+constexpr int kTradingRecordsTab = 2;
+constexpr int kTradingFundClosedTab = 3;
+constexpr int kTradingClosedTab = 4;
+constexpr int kTradingReviewTab = 5;
+
+QJsonObject closedStockOfTheJournal(const QString &code, const QString &name)
+{
+    return QJsonObject{{"id", 90},
+                       {"partitionKey", 1},
+                       {"userId", 1},
+                       {"accountId", kTradingStockAccount},
+                       {"stockCode", code},
+                       {"stockName", name},
+                       {"buyTotalQuantity", 100},
+                       {"sellTotalQuantity", 100},
+                       {"totalCost", 1000000},
+                       {"totalRevenue", 1100000},
+                       {"netProfitLoss", 100000},
+                       {"profitLossRate", 10.0},
+                       {"openPositionTime", qint64(1700000000000)},
+                       {"closePositionTime", qint64(1700100000000)},
+                       {"holdCycleDays", 3},
+                       {"createTime", qint64(1700100000000)},
+                       {"updateTime", qint64(1700100000000)},
+                       {"isDeleted", 0}};
+}
+
+// A shown window of kind T, or a shown widget of kind T in one.
+template <typename T> T *visibleOfKind()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (auto *found = qobject_cast<T *>(window))
+            return found;
+        for (T *found : window->findChildren<T *>()) {
+            if (found->isVisible())
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// What the main screen offers and shows after the user recorded a trade: the sell's holdings, a fund
+// redemption's holdings, today's review and the trades under a row are those after it, whichever list
+// the shared bloc delivered last. The fake server keeps a small journal that the recorded trades change.
+class HoldingsAfterTradesTest : public QObject
+{
+    Q_OBJECT
+
+    struct Holding
+    {
+        QString name;
+        qint64 quantity = 0;
+    };
+
+    std::unique_ptr<DashboardPageRig> m_rig;
+    // Per account, what it holds by code; per stock, its trades; the stock account's reviews.
+    QHash<qint64, QMap<QString, Holding>> m_holdings;
+    QHash<QString, QJsonArray> m_trades;
+    QJsonArray m_reviews;
+    QJsonArray m_closed;
+    // The answers of these paths wait for the test (FakeJournalServer::releaseHeld) while listed.
+    QSet<QString> m_held;
+
+    DashboardPageRig &rig() { return *m_rig; }
+    DashboardPage *page() { return m_rig->page; }
+    AccountTabView *tabView() { return page()->findChild<AccountTabView *>(); }
+
+    FakeReply answer(const QString &path, const QJsonValue &data) const
+    {
+        const FakeReply reply = FakeReply::envelope(data);
+        return m_held.contains(path) ? FakeReply(reply).heldBack() : reply;
+    }
+
+    void hold(qint64 accountId, const QString &code, const QString &name, qint64 quantity)
+    {
+        m_holdings[accountId].insert(code, Holding{name, quantity});
+        appendTrade(code, 1, quantity);
+    }
+
+    void appendTrade(const QString &code, int tradeType, qint64 quantity)
+    {
+        QJsonArray &trades = m_trades[code];
+        trades.append(QJsonObject{{"id", trades.size() + 1},
+                                  {"tradeType", tradeType},
+                                  {"tradePrice", 12500},
+                                  {"tradeQuantity", quantity},
+                                  {"fee", 5000},
+                                  {"tradeDate", qint64(1700000000000) + trades.size() * 86'400'000LL}});
+    }
+
+    // The journal takes the trade the client recorded.
+    void record(const QJsonObject &body)
+    {
+        const qint64 accountId = body.value("accountId").toInteger();
+        const QString code = body.value("stockCode").toString();
+        const int tradeType = body.value("tradeType").toInt();
+        const qint64 quantity = body.value("tradeQuantity").toInteger();
+        Holding &holding = m_holdings[accountId][code];
+        holding.name = body.value("stockName").toString();
+        holding.quantity += tradeType == 1 ? quantity : -quantity;
+        if (holding.quantity <= 0)
+            m_holdings[accountId].remove(code);
+        appendTrade(code, tradeType, quantity);
+    }
+
+    QJsonArray positionsOf(qint64 accountId) const
+    {
+        QJsonArray positions;
+        const QMap<QString, Holding> held = m_holdings.value(accountId);
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            positions.append(QJsonObject{{"id", accountId * 1000 + positions.size()},
+                                         {"accountId", accountId},
+                                         {"stockCode", it.key()},
+                                         {"stockName", it->name},
+                                         {"firstBuyTime", qint64(1700000000000)},
+                                         {"holdQuantity", it->quantity},
+                                         {"averageCost", 12500},
+                                         {"currentPrice", 12500},
+                                         {"currentMarketValue", it->quantity * 12500}});
+        }
+        return positions;
+    }
+
+    void serveTheJournal()
+    {
+        FakeJournalServer &server = rig().server();
+        server.setHandler("POST", kHeldPositionsPath, [this](const RecordedRequest &request) {
+            return answer(kHeldPositionsPath, positionsOf(request.queryValue("accountId").toLongLong()));
+        });
+        server.setHandler("POST", kRecordTradePath, [this](const RecordedRequest &request) {
+            record(request.jsonBody().toObject());
+            return FakeReply::envelope(true);
+        });
+        server.setHandler("POST", kStockTradesPath, [this](const RecordedRequest &request) {
+            return FakeReply::envelope(m_trades.value(request.queryValue("stockCode")));
+        });
+        server.setHandler("POST", kHeldClosedPath,
+                          [this](const RecordedRequest &) { return answer(kHeldClosedPath, m_closed); });
+        // The market's reviews (asked without an account) are none and never wait.
+        server.setHandler("POST", kHeldDiariesPath, [this](const RecordedRequest &request) {
+            if (request.queryValue("accountId").isEmpty())
+                return FakeReply::envelope(QJsonArray{});
+            return answer(kHeldDiariesPath, m_reviews);
+        });
+        server.setHandler("POST", DashboardPageRig::api("/review/log/add"), [this](const RecordedRequest &) {
+            m_reviews.append(reviewDiaryJson(88, kTradingStockAccount, DayKey::today()));
+            return FakeReply::envelope(88);
+        });
+        server.setHandler("GET", DashboardPageRig::api("/stock/base/search"),
+                          [this](const RecordedRequest &) {
+                              QJsonArray hits;
+                              for (const auto &[code, name] :
+                                   {std::pair{"600519", "贵州茅台"}, std::pair{"600036", "招商银行"}})
+                                  hits.append(QJsonObject{{"id", hits.size() + 1},
+                                                          {"stockCode", code},
+                                                          {"stockName", name},
+                                                          {"stockSymbol", code},
+                                                          {"marketType", 1}});
+                              return FakeReply::envelope(hits);
+                          });
+        server.setReply("GET", DashboardPageRig::api("/stock/base/latestPrice"), FakeReply::envelope(12500));
+        server.setReply("GET", DashboardPageRig::api("/stock/trade/calculateFee"), FakeReply::envelope(5000));
+        server.setReply(
+            "GET", DashboardPageRig::api("/stock/base/fund/nav"),
+            FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
+        server.setReply("GET", DashboardPageRig::api("/stock/base/kline"),
+                        FakeReply::envelope(DashboardPageRig::quietKLineRows()));
+    }
+
+    void openOn(qint64 accountId)
+    {
+        rig().accounts = QJsonArray{DashboardPageRig::account(kTradingStockAccount, "甲账户"),
+                                    DashboardPageRig::account(kTradingFundAccount, "基金账户", 6)};
+        for (const qint64 account : {kTradingStockAccount, kTradingFundAccount})
+            rig().statisticsReplies.insert(account,
+                                           FakeReply::envelope(DashboardPageRig::statistics(1000, 1e6)));
+        rig().open();
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kTradingStockAccount));
+        if (accountId != kTradingStockAccount)
+            QTest::mouseClick(rig().accountButton(accountId), Qt::LeftButton);
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(accountId));
+        // The cash that a buy may spend comes with the figures.
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
+    }
+
+    void clickAction(int place)
+    {
+        QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place)),
+                          Qt::LeftButton);
+    }
+
+    void showTab(int index)
+    {
+        QTest::mouseClick(tabView()->findChild<QTabBar *>(), Qt::LeftButton, {},
+                          tabView()->findChild<QTabBar *>()->tabRect(index).center());
+        QTRY_VERIFY2(tabView()->page(index) && tabView()->page(index)->isVisible(),
+                     "the tab is shown");
+    }
+
+    // The quantity the holdings tab shows for the stock; 0 when it lists none.
+    qint64 shownQuantity(const QString &code)
+    {
+        auto *holdings = qobject_cast<PositionPage *>(tabView()->page(kTradingHoldingsTab));
+        if (!holdings)
+            return -1;
+        for (const StockPosition &position : holdings->positions()) {
+            if (position.stockCode == code)
+                return position.holdQuantity;
+        }
+        return 0;
+    }
+
+    static SellPositionSelector *selector() { return visibleOfKind<SellPositionSelector>(); }
+    static BuySellDialog *tradeDialog() { return visibleOfKind<BuySellDialog>(); }
+
+    // Prices the trade in the open buy or sell dialog and presses the button that records it.
+    static void priceAndRecord(const QString &quantity, const char *button)
+    {
+        BuySellDialog *dialog = tradeDialog();
+        QVERIFY(dialog);
+        for (const auto &[name, text] :
+             {std::pair{"priceEdit", QStringLiteral("12.5")}, std::pair{"quantityEdit", quantity}}) {
+            auto *field = dialog->findChild<QLineEdit *>(name);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        }
+        QTRY_VERIFY2(!dialog->findChild<QWidget *>("feeSpinner")->isVisible(), "the fee is estimated");
+        QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTRY_VERIFY2(!tradeDialog(), "the trade is recorded");
+    }
+
+    // Records the trade as the user does: a buy through 买入 and the stock search, a sale through 卖出
+    // and the holdings selector.
+    void recordTrade(int tradeType, const QString &code, const QString &quantity)
+    {
+        if (tradeType == 1) {
+            clickAction(0);
+            QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the buy opens");
+            auto *search = tradeDialog()->findChild<QLineEdit *>("stockSearchEdit");
+            search->setFocus();
+            QTest::keyClicks(search, code);
+            QAbstractItemView *hits = nullptr;
+            QModelIndex hit;
+            const auto offered = [&] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    if (top->objectName() == QLatin1String("stockSuggestions") && top->isVisible())
+                        hits = qobject_cast<QAbstractItemView *>(top);
+                }
+                for (int row = 0; hits && row < hits->model()->rowCount(); ++row) {
+                    if (hits->model()->index(row, 0).data().toString().contains(code))
+                        hit = hits->model()->index(row, 0);
+                }
+                return hit.isValid();
+            };
+            QTRY_VERIFY2(offered(), "the search offers the stock");
+            QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualRect(hit).center());
+            priceAndRecord(quantity, "impulseButton");
+        } else {
+            clickAction(1);
+            QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+            chooseInSelector(code);
+            QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
+            priceAndRecord(quantity, "confirmButton");
+        }
+        // The bar's flow ends by showing the trade records and reporting the change.
+        QTRY_VERIFY2(tabView()->currentIndex() == kTradingRecordsTab, "the trade records are shown");
+    }
+
+    static void chooseInSelector(const QString &code)
+    {
+        QListView *list = selector()->list();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (!index.data().toString().contains(code))
+                continue;
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            return;
+        }
+        QFAIL(qPrintable("the selector does not offer " + code));
+    }
+
+    // Lets the closed positions come once the newest positions are visibleOfKind: their answer then replaces
+    // the positions as the bloc's current state before any later event begins.
+    void releaseTheClosedPositions()
+    {
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the closed positions are asked for");
+        m_held.clear();
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
+                     "the closed positions come");
+    }
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<DashboardPageRig>();
+        QVERIFY2(rig().start(), qPrintable(rig().fixture.errorString()));
+        m_holdings.clear();
+        m_trades.clear();
+        m_reviews = {};
+        m_closed = {};
+        m_held.clear();
+        serveTheJournal();
+    }
+
+    void cleanup()
+    {
+        OpenDialogs::closeAllBut(rig().host.get());
+        rig().stop();
+        m_rig.reset();
+    }
+
+    void theSaleOffersTheHoldingsAfterTheLastTrade_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<qint64>("shownAfter");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("cap");
+        QTest::newRow("after a buy of a held stock")
+            << 1 << "600519"
+            << "100" << qint64(200)
+            << QStringList{"五粮液 (000858) | 持仓: 500 股", "贵州茅台 (600519) | 持仓: 200 股"}
+            << "最多可卖出 200 股";
+        QTest::newRow("after selling all of a stock")
+            << 2 << "000858"
+            << "500" << qint64(0) << QStringList{"贵州茅台 (600519) | 持仓: 100 股"} << "最多可卖出 100 股";
+    }
+
+    // Given 100 贵州茅台 and 500 五粮液, when a trade is recorded and the holdings tab shows its result, then
+    // 卖出 offers the holdings as they are now and caps the sale of 贵州茅台 at what is held now.
+    void theSaleOffersTheHoldingsAfterTheLastTrade()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(qint64, shownAfter);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, cap);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kTradingStockAccount, "000858", "五粮液", 500);
+        openOn(kTradingStockAccount);
+        QTRY_COMPARE(shownQuantity("600519"), 100);
+
+        m_held.insert(kHeldClosedPath);
+        recordTrade(tradeType, code, quantity);
+        QTRY_COMPARE(shownQuantity(code), shownAfter);
+        releaseTheClosedPositions();
+
+        clickAction(1);
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+        QCOMPARE(sellSelectorRows(selector()), offered);
+        chooseInSelector("600519");
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(), cap);
+    }
+
+    // Given a fund redemption whose reload of the holdings comes while the closed funds' tab loads, then
+    // the next redemption offers the holding as it is after the first.
+    void aRedemptionOffersTheHoldingsAfterTheLastTrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        FundPositionPage *funds = nullptr;
+        QTRY_VERIFY((funds = qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab)))
+                    && funds->shownPositions().size() == 1);
+        clickAction(1);
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the redemption opens");
+        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
+        QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), "1000");
+        m_held = {kHeldPositionsPath, kHeldClosedPath};
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+        const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
+        QVERIFY(heldNow < 5'000'000);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+
+        showTab(kTradingFundClosedTab);
+        QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed funds are asked for");
+        m_held.clear();
+        rig().server().releaseFirstHeld();
+        QTRY_COMPARE(funds->shownPositions().value(0).holdQuantity, heldNow);
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingFundAccount),
+                     "the closed funds come");
+
+        clickAction(1);
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the next redemption opens");
+        QVERIFY(trade->rules().selectedPosition());
+        QCOMPARE(trade->rules().selectedPosition()->holdQuantity, heldNow);
+    }
+
+    // Given yesterday's review on screen, when today's is written and its reload comes while the closed
+    // positions' tab loads, then 复盘日记 edits today's review instead of writing another.
+    void theReviewButtonEditsTodaysReviewOfTheNewestList()
+    {
+        const QDate yesterday = Clock::now().date().addDays(-1);
+        m_reviews = QJsonArray{reviewDiaryJson(202, kTradingStockAccount, DayKey::of(yesterday))};
+        openOn(kTradingStockAccount);
+        showTab(kTradingReviewTab);
+        auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kTradingReviewTab));
+        QTRY_COMPARE(reviews->expansion().size(), 1);
+        clickAction(3);
+        ReviewDiaryDialog *dialog = nullptr;
+        QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens");
+        QVERIFY(!dialog->editedId());
+        dialog->descriptionBox()->setPlainText(QStringLiteral("今日平稳"));
+        dialog->sentimentBox()->setCurrentIndex(1);
+        emit dialog->sentimentBox()->activated(1);
+        m_held = {kHeldDiariesPath, kHeldClosedPath};
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveReviewButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!visibleOfKind<ReviewDiaryDialog>(), "the review is saved");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the reviews are asked for again");
+
+        showTab(kTradingClosedTab);
+        QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed positions are asked for");
+        m_held.clear();
+        rig().server().releaseFirstHeld();
+        QTRY_COMPARE(reviews->expansion().size(), 2);
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
+                     "the closed positions come");
+
+        clickAction(3);
+        QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens again");
+        QCOMPARE(dialog->editedId(), std::optional<qint64>(88));
+    }
+
+    void theTradesUnderARowFollowATrade_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("before");
+        QTest::newRow("a holding") << kTradingHoldingsTab << "600519" << 1;
+        QTest::newRow("a closed position") << kTradingClosedTab << "600036" << 2;
+    }
+
+    // Given a row of the stock's trades, when a trade of the stock is recorded, then the row shows the
+    // trades after it, collapsing and expanding reads nothing more, and its k-line chart gets them.
+    void theTradesUnderARowFollowATrade()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, code);
+        QFETCH(int, before);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        appendTrade("600036", 1, 100);
+        appendTrade("600036", 2, 100);
+        m_closed = QJsonArray{closedStockOfTheJournal("600036", "招商银行")};
+        openOn(kTradingStockAccount);
+        showTab(tab);
+        QWidget *rows = tabView()->page(tab);
+        StockTabRows::toggle(rows, 0);
+        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before);
+        const auto readsOf = [this, &code] {
+            qsizetype count = 0;
+            for (const RecordedRequest &request : rig().server().requestsTo("POST", kStockTradesPath))
+                count += request.queryValue("stockCode") == code ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(readsOf(), 1);
+
+        recordTrade(1, code, "100");
+        showTab(tab);
+
+        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before + 1);
+        QCOMPARE(readsOf(), 2);
+        StockTabRows::toggle(rows, 0);
+        QVERIFY(!StockTabRows::detail(rows, 0));
+        StockTabRows::toggle(rows, 0);
+        QCOMPARE(StockTabRows::trades(rows, 0).size(), before + 1);
+        const int nameColumn = tab == kTradingHoldingsTab ? int(PositionColumns::MarketValue) : 2;
+        QRect name;
+        QTRY_VERIFY2(!(name = StockTabRows::visibleCell(rows, 0, nameColumn)).isEmpty(), "the name is shown");
+        QPoint at = name.center();
+        if (auto *holdings = qobject_cast<PositionPage *>(rows))
+            at = name.topLeft() + holdings->cellOf(0, PositionColumns::MarketValue)->firstLineRect().center();
+        QTest::mouseClick(StockTabRows::view(rows)->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY2(visibleOfKind<StockChartDialog>(), "the k-line chart opens");
+        QCOMPARE(visibleOfKind<StockChartDialog>()->arguments().stockCode, code);
+        QVERIFY(visibleOfKind<StockChartDialog>()->arguments().trades);
+        QCOMPARE(visibleOfKind<StockChartDialog>()->arguments().trades->size(), before + 1);
+        QCOMPARE(readsOf(), 2);
+    }
+};
+
+VORNIC_TEST_MAIN(HoldingsAfterTradesTest)
+#include "tst_holdings_after_trades.moc"
