@@ -7,6 +7,7 @@
 #include "import_dialog_rig.h"
 #include "support/client_replies.h"
 #include "support/double_click.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -87,6 +88,8 @@ private slots:
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
+    void aPictureOfManyMegapixels_data();
+    void aPictureOfManyMegapixels();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -915,6 +918,42 @@ void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
 
     QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
+}
+
+void TestPositionSnapshotDialog::aPictureOfManyMegapixels_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("refusal");
+    // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
+    QTest::newRow("8000 x 8000") << LargePictures::png(QSize(8000, 8000), Qt::white) << QString();
+    QTest::newRow("claiming 60000 x 60000") << LargePictures::pngClaiming(QSize(60000, 60000))
+                                            << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+}
+
+// Given a dropped picture, then it is sent as it is, or refused with this message before anything is sent.
+void TestPositionSnapshotDialog::aPictureOfManyMegapixels()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, refusal);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), picture)});
+
+    if (refusal.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig.requestsTo("POST", kRecognize).size(), 1, 120000);
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("image").toString(),
+                 QString::fromLatin1(picture.toBase64()));
+        QTRY_VERIFY(!recognizeDialog());
+        return;
+    }
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), refusal);
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }

@@ -19,6 +19,7 @@
 #include "shared/widgets/spinner.h"
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
@@ -192,7 +193,7 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QSize, compressed);
         const QByteArray png = encoded(flat(picture.width(), picture.height()), "PNG");
-        const std::optional<QByteArray> result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
+        const auto result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
         QVERIFY(result);
         QByteArray format;
         QCOMPARE(decodedSize(*result, &format), compressed);
@@ -202,8 +203,10 @@ private slots:
     void undecodableBytesAreNoPicture()
     {
         const QByteArray bytes("not a picture at all");
-        QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), std::nullopt);
-        QVERIFY(!PictureBytes::isPicture(bytes));
+        const auto result = DiaryImageCompressor::compressImageSync({bytes, 1920, 80});
+        QVERIFY(!result);
+        QCOMPARE(result.error(), PictureBytes::Refusal::NotAPicture);
+        QCOMPARE(PictureBytes::check(bytes), std::optional(PictureBytes::Refusal::NotAPicture));
     }
 
     void jpgNames_data()
@@ -264,7 +267,9 @@ private slots:
     void bytesThatAreNoPictureAreNotPrepared()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(await(DiaryImageCompressor::prepareUploadBytes(bytes, "fake.png")), std::nullopt);
+        const auto prepared = await(DiaryImageCompressor::prepareUploadBytes(bytes, "fake.png"));
+        QVERIFY(!prepared);
+        QCOMPARE(prepared.error(), PictureBytes::Refusal::NotAPicture);
     }
 
     void aPictureThatDoesNotShrinkGoesAsItIs()
@@ -467,6 +472,10 @@ private slots:
                                               << "所选的文件不是图片，没有上传" << 0;
         QTest::newRow("a text file named note.jpg") << "note.jpg" << QByteArray("买入理由：估值低\n") << false
                                                     << "所选的文件不是图片，没有上传" << 0;
+        // Mend: it was told to be no picture.
+        QTest::newRow("a png claiming 60000 x 60000")
+            << "bomb.png" << LargePictures::pngClaiming(QSize(60000, 60000)) << false
+            << "所选的图片尺寸过大，没有上传" << 0;
     }
 
     void pickedFileLimitsAndFailures()
@@ -539,6 +548,8 @@ private slots:
         QTest::newRow("text only") << "text" << false << "" << 0;
         QTest::newRow("refused upload") << "refused" << true << "粘贴图片失败: Exception: 上传失败" << 1;
         QTest::newRow("noise offered as PNG") << "noise" << true << "剪贴板中的内容不是图片，没有上传" << 0;
+        QTest::newRow("a png claiming 60000 x 60000")
+            << "bomb" << true << "剪贴板中的图片尺寸过大，没有上传" << 0;
     }
 
     void clipboardLimitsAndFailures()
@@ -554,6 +565,8 @@ private slots:
             data->setData("image/png", encoded(flat(9, 9), "PNG"));
         else if (offered == "noise")
             data->setData("image/png", noiseBytes(20000, 8));
+        else if (offered == "bomb")
+            data->setData("image/png", LargePictures::pngClaiming(QSize(60000, 60000)));
         else
             data->setData("image/png", pictureOfSize(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB));
         setClipboard(data);

@@ -2,6 +2,7 @@
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/client_replies.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
@@ -295,6 +296,68 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().jsonBody().toObject().value("image").toString(),
                  QString::fromLatin1(picture.toBase64()));
+    }
+
+    void aPictureTooLargeToHoldWholeIsSentSmaller_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("picked") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
+    void aPictureTooLargeToHoldWholeIsSentSmaller()
+    {
+        QFETCH(bool, picked);
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+
+        if (picked) {
+            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+            ImportDialogRig::pickInFileDialog(path);
+        } else {
+            FileDrop::drop(dropArea(), {path});
+        }
+
+        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed(), "the recognition never ended", 120000);
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().jsonBody().toObject();
+        QCOMPARE(body.value("imageType").toString(), QStringLiteral("jpeg"));
+        QImage image;
+        QVERIFY(image.loadFromData(QByteArray::fromBase64(body.value("image").toString().toLatin1())));
+        QCOMPARE(image.size(), QSize(1568, 1568));
+    }
+
+    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("picked") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge()
+    {
+        QFETCH(bool, picked);
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("炸弹.png"), LargePictures::pngClaiming(QSize(60000, 60000)));
+
+        if (picked) {
+            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+            ImportDialogRig::pickInFileDialog(path);
+        } else {
+            FileDrop::drop(dropArea(), {path});
+        }
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
+                     QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传"));
+        QVERIFY(dropArea()->isVisible());
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+        QVERIFY(!opened.closed());
     }
 
     void closingWhileTheServerReadsGivesNothing()
