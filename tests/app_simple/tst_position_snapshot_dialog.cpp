@@ -15,6 +15,7 @@
 #include "support/test_main.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -940,20 +941,25 @@ void TestPositionSnapshotDialog::aPictureOfManyMegapixels()
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
                             FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
     open(inputs());
-    HoldingsRecognizeDialog *dialog = openRecognition();
+    // The dialog goes once its recognition is done.
+    const QPointer<HoldingsRecognizeDialog> dialog = openRecognition();
     QVERIFY(dialog);
 
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
                           {m_rig.file(QStringLiteral("持仓.png"), picture)});
 
+    // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a while.
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_rig.requestsTo("POST", kRecognize).isEmpty()
+                                  || !ImportDialogRig::shown(dialog, "pickerError").isEmpty(),
+                              "the picture was neither sent nor refused", 120000);
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), refusal);
     if (refusal.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_rig.requestsTo("POST", kRecognize).size(), 1, 120000);
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("image").toString(),
                  QString::fromLatin1(picture.toBase64()));
         QTRY_VERIFY(!recognizeDialog());
         return;
     }
-    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), refusal);
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }

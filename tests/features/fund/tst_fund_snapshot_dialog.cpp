@@ -645,13 +645,18 @@ private slots:
         picker->selectFile(path);
         static_cast<QDialog *>(picker)->accept();
 
+        // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
+        // while.
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty()
+                                      || !labelText(dialog, "pickerError").isEmpty(),
+                                  "the picture was neither sent nor refused", 120000);
+        QCOMPARE(labelText(dialog, "pickerError"), refusal);
         if (refusal.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1, 120000);
+            QCOMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
             QCOMPARE(
                 m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody()["image"].toString(),
                 QString::fromLatin1(picture.toBase64()));
         } else {
-            QTRY_COMPARE(labelText(dialog, "pickerError"), refusal);
             QVERIFY(area->isVisible());
             QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
         }

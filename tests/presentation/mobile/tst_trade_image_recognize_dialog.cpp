@@ -321,7 +321,13 @@ private slots:
             FileDrop::drop(dropArea(), {path});
         }
 
-        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed(), "the recognition never ended", 120000);
+        // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
+        // while.
+        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed()
+                                      || !ImportDialogRig::shown(openDialog(), "pickerError").isEmpty(),
+                                  "the recognition neither ended nor was refused", 120000);
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "pickerError"), QString());
+        QVERIFY(opened.closed());
         const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = sent.first().jsonBody().toObject();
