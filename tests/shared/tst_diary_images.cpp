@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/picture_bytes.h"
 #include "support/deferred_reply_releases.h"
+#include "support/floating_notes.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -132,16 +133,6 @@ RichTextController *controllerWith(const QString &text, QObject *parent)
     auto *controller = new RichTextController(parent);
     controller->setContent(*DeltaReader::parse(deltaOf({QJsonObject{{"insert", text + "\n"}}})));
     return controller;
-}
-
-QStringList shownNotices(QWidget *window)
-{
-    QStringList texts;
-    for (FloatingNote *note : window->findChildren<FloatingNote *>()) {
-        if (note->isVisible())
-            texts.append(note->text());
-    }
-    return texts;
 }
 
 void setClipboard(QMimeData *data)
@@ -427,12 +418,12 @@ private slots:
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
 
-        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片上传中…"});
+        QTRY_COMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片上传中…"});
         // The cursor moves while the upload runs: the picture goes where it is when the upload ends.
         controller->updateSelection(RichTextSelection::collapsed(4));
         QTRY_COMPARE(server().heldCount(), 1);
         server().releaseHeld();
-        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+        QTRY_COMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片已插入"});
         const auto file = DemoMultipart::file(server().lastRequest());
         QCOMPARE(file->fileName, QStringLiteral("图.png"));
         QCOMPARE(controller->plainText().indexOf(QChar::ObjectReplacementCharacter), 4);
@@ -450,7 +441,7 @@ private slots:
         static_cast<QDialog *>(dialog.data())->reject();
         // The picker lets its dialog go once it has the answer.
         QTRY_VERIFY(!dialog);
-        QCOMPARE(shownNotices(m_page.get()), QStringList());
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList());
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
@@ -494,7 +485,7 @@ private slots:
 
         await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
-        QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
         QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
         if (uploads && !serverRefuses)
@@ -516,7 +507,7 @@ private slots:
 
         await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
-        QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
@@ -534,7 +525,7 @@ private slots:
 
         QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("clipboard_1700000000123.png"));
         QCOMPARE(controller->plainText(), QStringLiteral("a\uFFFCbc\n"));
-        QCOMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片已插入"});
     }
 
     void clipboardLimitsAndFailures_data()
@@ -577,7 +568,7 @@ private slots:
 
         QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)), dealtWith);
 
-        QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
         QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
     }
@@ -603,7 +594,7 @@ private slots:
         QVERIFY(await(std::move(paste)));
 
         QCOMPARE(next->plainText(), QStringLiteral("other note\n"));
-        QVERIFY(!shownNotices(m_page.get()).contains("图片已插入"));
+        QVERIFY(!FloatingNotes::shown(m_page.get()).contains("图片已插入"));
         QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
         QCOMPARE(server().requestsTo("POST", deletePicturesPath).first().jsonBody().toObject().value("urls"),
                  QJsonValue(QJsonArray{m_fixture->server->baseOrigin() + "/api-trade/uploads/late.png"}));

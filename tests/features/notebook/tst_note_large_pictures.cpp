@@ -7,19 +7,18 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
-#include "shared/widgets/floating_note.h"
 #include "support/demo/demo_multipart.h"
+#include "support/floating_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
 #include "support/test_main.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,31 +50,6 @@ QByteArray noisyLargePicture()
 {
     static const QByteArray bytes = LargePictures::png(QSize(8000, 8000), QColor(0x33, 0x66, 0x99), 40);
     return bytes;
-}
-
-struct LargeNoteHeader
-{
-    QByteArray format;
-    QSize size;
-};
-
-LargeNoteHeader largeNoteHeaderOf(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return {reader.format(), reader.size()};
-}
-
-QStringList largeNoteNotices(QWidget *window)
-{
-    QStringList texts;
-    for (FloatingNote *note : window->findChildren<FloatingNote *>()) {
-        if (note->isVisible())
-            texts.append(note->text());
-    }
-    return texts;
 }
 
 } // namespace
@@ -149,23 +123,19 @@ private slots:
         QTemporaryDir folder;
         openForEditing();
 
-        if (pasted)
-            paste(picture);
-        else
-            insertFromFile(folder, picture);
+        putIntoTheNote(pasted, folder, picture);
 
         // The picture goes in, or a notice says why not.
         QTRY_VERIFY2_WITH_TIMEOUT(!pictureAddress().isEmpty() || refusalShown(),
                                   "the picture neither went in nor was refused", kLargeNoteDecodeWaitMs);
-        QVERIFY2(!pictureAddress().isEmpty(), qPrintable(largeNoteNotices(m_host.get()).join(u'/')));
+        QVERIFY2(!pictureAddress().isEmpty(), qPrintable(FloatingNotes::shown(m_host.get()).join(u'/')));
         QCOMPARE(server().requestsTo("POST", largeNoteUploadPath).size(), 1);
         const auto sent = DemoMultipart::file(server().requestsTo("POST", largeNoteUploadPath).first());
         QVERIFY(sent);
         if (noisy) {
             // Compressed to its longest side of 1920 pixels, as every picture over 1 MiB is.
             QVERIFY2(sent->bytes.size() < picture.size(), qPrintable(QString::number(sent->bytes.size())));
-            QCOMPARE(largeNoteHeaderOf(sent->bytes).format, QByteArray("jpeg"));
-            QCOMPARE(largeNoteHeaderOf(sent->bytes).size, QSize(1920, 1920));
+            QCOMPARE(QImage::fromData(sent->bytes, "JPEG").size(), QSize(1920, 1920));
             QVERIFY(sent->fileName.endsWith(u".jpg"));
         } else {
             QCOMPARE(sent->bytes, picture);
@@ -205,12 +175,9 @@ private slots:
         QTemporaryDir folder;
         openForEditing();
 
-        if (pasted)
-            paste(bomb);
-        else
-            insertFromFile(folder, bomb);
+        putIntoTheNote(pasted, folder, bomb);
 
-        QTRY_COMPARE(largeNoteNotices(m_host.get()), QStringList{notice});
+        QTRY_COMPARE(FloatingNotes::shown(m_host.get()), QStringList{notice});
         // The refusal is the paste's or the insertion's last step: nothing can follow it.
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("复盘\n"));
         QCOMPARE(server().requestsTo("POST", largeNoteUploadPath).size(), 0);
@@ -237,6 +204,15 @@ private:
         editor()->editor()->setFocus();
         QTRY_VERIFY2(editor()->editor()->hasFocus(), "the note's editor never took the keyboard");
         page()->controller()->updateSelection(RichTextSelection::collapsed(2));
+    }
+
+    // Pastes the bytes as a PNG picture, or inserts them from a file picked in the file dialog.
+    void putIntoTheNote(bool pasted, const QTemporaryDir &folder, const QByteArray &bytes)
+    {
+        if (pasted)
+            paste(bytes);
+        else
+            insertFromFile(folder, bytes);
     }
 
     void paste(const QByteArray &bytes)
@@ -271,7 +247,7 @@ private:
     // A notice other than the one shown while the picture goes up.
     bool refusalShown() const
     {
-        const QStringList notices = largeNoteNotices(m_host.get());
+        const QStringList notices = FloatingNotes::shown(m_host.get());
         return std::any_of(notices.begin(), notices.end(),
                            [](const QString &notice) { return notice != QStringLiteral("图片上传中…"); });
     }

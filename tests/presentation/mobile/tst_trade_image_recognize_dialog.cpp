@@ -65,6 +65,17 @@ FileDropArea *dropArea()
     return OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"));
 }
 
+// Takes a file as the user does: picked in the file dialog after a click on the drop area, or dropped on it.
+void chooseTradeScreenshot(bool picked, const QString &path)
+{
+    if (picked) {
+        ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+        ImportDialogRig::pickInFileDialog(path);
+    } else {
+        FileDrop::drop(dropArea(), {path});
+    }
+}
+
 QJsonObject stockReply(const QJsonValue &stockCode)
 {
     QJsonObject reply{{"records", QJsonArray{QJsonObject{{"tradeType", "买入"}, {"tradeDate", "2024-05-06"}}}}};
@@ -278,12 +289,7 @@ private slots:
         QTRY_VERIFY(dropArea());
         const QString fake = m_rig.file(QStringLiteral("fake.png"), "not a picture");
 
-        if (picked) {
-            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
-            ImportDialogRig::pickInFileDialog(fake);
-        } else {
-            FileDrop::drop(dropArea(), {fake});
-        }
+        chooseTradeScreenshot(picked, fake);
 
         QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
                      QStringLiteral("所选的不是图片文件，请重新选择"));
@@ -314,12 +320,7 @@ private slots:
         const QString path
             = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
 
-        if (picked) {
-            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
-            ImportDialogRig::pickInFileDialog(path);
-        } else {
-            FileDrop::drop(dropArea(), {path});
-        }
+        chooseTradeScreenshot(picked, path);
 
         // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
         // while.
@@ -339,9 +340,7 @@ private slots:
 
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
     {
-        QTest::addColumn<bool>("picked");
-        QTest::newRow("picked") << true;
-        QTest::newRow("dropped") << false;
+        aPictureTooLargeToHoldWholeIsSentSmaller_data();
     }
 
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge()
@@ -352,12 +351,7 @@ private slots:
         const QString path
             = m_rig.file(QStringLiteral("炸弹.png"), LargePictures::pngClaiming(QSize(60000, 60000)));
 
-        if (picked) {
-            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
-            ImportDialogRig::pickInFileDialog(path);
-        } else {
-            FileDrop::drop(dropArea(), {path});
-        }
+        chooseTradeScreenshot(picked, path);
 
         QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
                      QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传"));
