@@ -7,6 +7,7 @@
 #include "import_dialog_rig.h"
 #include "support/client_replies.h"
 #include "support/double_click.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -14,6 +15,7 @@
 #include "support/test_main.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +89,8 @@ private slots:
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
+    void aPictureOfManyMegapixels_data();
+    void aPictureOfManyMegapixels();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -915,6 +919,47 @@ void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
 
     QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
+}
+
+void TestPositionSnapshotDialog::aPictureOfManyMegapixels_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("refusal");
+    // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
+    QTest::newRow("8000 x 8000") << LargePictures::png(QSize(8000, 8000), Qt::white) << QString();
+    QTest::newRow("claiming 60000 x 60000") << LargePictures::pngClaiming(QSize(60000, 60000))
+                                            << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+}
+
+// Given a dropped picture, then it is sent as it is, or refused with this message before anything is sent.
+void TestPositionSnapshotDialog::aPictureOfManyMegapixels()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, refusal);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    open(inputs());
+    // The dialog goes once its recognition is done.
+    const QPointer<HoldingsRecognizeDialog> dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), picture)});
+
+    // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a while.
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_rig.requestsTo("POST", kRecognize).isEmpty()
+                                  || !ImportDialogRig::shown(dialog, "pickerError").isEmpty(),
+                              "the picture was neither sent nor refused", 120000);
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("image").toString(),
+                 QString::fromLatin1(picture.toBase64()));
+        QTRY_VERIFY(!recognizeDialog());
+        return;
+    }
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }

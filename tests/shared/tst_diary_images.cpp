@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/picture_bytes.h"
 #include "support/deferred_reply_releases.h"
+#include "support/floating_notes.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -19,6 +20,7 @@
 #include "shared/widgets/spinner.h"
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
@@ -133,16 +135,6 @@ RichTextController *controllerWith(const QString &text, QObject *parent)
     return controller;
 }
 
-QStringList shownNotices(QWidget *window)
-{
-    QStringList texts;
-    for (FloatingNote *note : window->findChildren<FloatingNote *>()) {
-        if (note->isVisible())
-            texts.append(note->text());
-    }
-    return texts;
-}
-
 void setClipboard(QMimeData *data)
 {
     QGuiApplication::clipboard()->setMimeData(data);
@@ -192,7 +184,7 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QSize, compressed);
         const QByteArray png = encoded(flat(picture.width(), picture.height()), "PNG");
-        const std::optional<QByteArray> result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
+        const auto result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
         QVERIFY(result);
         QByteArray format;
         QCOMPARE(decodedSize(*result, &format), compressed);
@@ -202,8 +194,10 @@ private slots:
     void undecodableBytesAreNoPicture()
     {
         const QByteArray bytes("not a picture at all");
-        QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), std::nullopt);
-        QVERIFY(!PictureBytes::isPicture(bytes));
+        const auto result = DiaryImageCompressor::compressImageSync({bytes, 1920, 80});
+        QVERIFY(!result);
+        QCOMPARE(result.error(), PictureBytes::Refusal::NotAPicture);
+        QCOMPARE(PictureBytes::check(bytes), std::optional(PictureBytes::Refusal::NotAPicture));
     }
 
     void jpgNames_data()
@@ -264,7 +258,9 @@ private slots:
     void bytesThatAreNoPictureAreNotPrepared()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(await(DiaryImageCompressor::prepareUploadBytes(bytes, "fake.png")), std::nullopt);
+        const auto prepared = await(DiaryImageCompressor::prepareUploadBytes(bytes, "fake.png"));
+        QVERIFY(!prepared);
+        QCOMPARE(prepared.error(), PictureBytes::Refusal::NotAPicture);
     }
 
     void aPictureThatDoesNotShrinkGoesAsItIs()
@@ -422,12 +418,12 @@ private slots:
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
 
-        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片上传中…"});
+        QTRY_COMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片上传中…"});
         // The cursor moves while the upload runs: the picture goes where it is when the upload ends.
         controller->updateSelection(RichTextSelection::collapsed(4));
         QTRY_COMPARE(server().heldCount(), 1);
         server().releaseHeld();
-        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+        QTRY_COMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片已插入"});
         const auto file = DemoMultipart::file(server().lastRequest());
         QCOMPARE(file->fileName, QStringLiteral("图.png"));
         QCOMPARE(controller->plainText().indexOf(QChar::ObjectReplacementCharacter), 4);
@@ -445,7 +441,7 @@ private slots:
         static_cast<QDialog *>(dialog.data())->reject();
         // The picker lets its dialog go once it has the answer.
         QTRY_VERIFY(!dialog);
-        QCOMPARE(shownNotices(m_page.get()), QStringList());
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList());
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
@@ -467,6 +463,10 @@ private slots:
                                               << "所选的文件不是图片，没有上传" << 0;
         QTest::newRow("a text file named note.jpg") << "note.jpg" << QByteArray("买入理由：估值低\n") << false
                                                     << "所选的文件不是图片，没有上传" << 0;
+        // Mend: it was told to be no picture.
+        QTest::newRow("a png claiming 60000 x 60000")
+            << "bomb.png" << LargePictures::pngClaiming(QSize(60000, 60000)) << false
+            << "所选的图片尺寸过大，没有上传" << 0;
     }
 
     void pickedFileLimitsAndFailures()
@@ -485,7 +485,7 @@ private slots:
 
         await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
-        QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
         QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
         if (uploads && !serverRefuses)
@@ -507,7 +507,7 @@ private slots:
 
         await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
-        QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
@@ -525,7 +525,7 @@ private slots:
 
         QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("clipboard_1700000000123.png"));
         QCOMPARE(controller->plainText(), QStringLiteral("a\uFFFCbc\n"));
-        QCOMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), QStringList{"图片已插入"});
     }
 
     void clipboardLimitsAndFailures_data()
@@ -539,6 +539,8 @@ private slots:
         QTest::newRow("text only") << "text" << false << "" << 0;
         QTest::newRow("refused upload") << "refused" << true << "粘贴图片失败: Exception: 上传失败" << 1;
         QTest::newRow("noise offered as PNG") << "noise" << true << "剪贴板中的内容不是图片，没有上传" << 0;
+        QTest::newRow("a png claiming 60000 x 60000")
+            << "bomb" << true << "剪贴板中的图片尺寸过大，没有上传" << 0;
     }
 
     void clipboardLimitsAndFailures()
@@ -554,6 +556,8 @@ private slots:
             data->setData("image/png", encoded(flat(9, 9), "PNG"));
         else if (offered == "noise")
             data->setData("image/png", noiseBytes(20000, 8));
+        else if (offered == "bomb")
+            data->setData("image/png", LargePictures::pngClaiming(QSize(60000, 60000)));
         else
             data->setData("image/png", pictureOfSize(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB));
         setClipboard(data);
@@ -564,7 +568,7 @@ private slots:
 
         QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)), dealtWith);
 
-        QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(FloatingNotes::shown(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
         QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
     }
@@ -590,7 +594,7 @@ private slots:
         QVERIFY(await(std::move(paste)));
 
         QCOMPARE(next->plainText(), QStringLiteral("other note\n"));
-        QVERIFY(!shownNotices(m_page.get()).contains("图片已插入"));
+        QVERIFY(!FloatingNotes::shown(m_page.get()).contains("图片已插入"));
         QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
         QCOMPARE(server().requestsTo("POST", deletePicturesPath).first().jsonBody().toObject().value("urls"),
                  QJsonValue(QJsonArray{m_fixture->server->baseOrigin() + "/api-trade/uploads/late.png"}));

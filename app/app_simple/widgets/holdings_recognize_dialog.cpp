@@ -169,7 +169,7 @@ void HoldingsRecognizeDialog::choose(const QString &path)
         return;
     }
     m_imageBytes = *bytes;
-    const QImage image = PictureBytes::decode(m_imageBytes);
+    const QImage image = PictureBytes::read(m_imageBytes, QSize(472, kPreviewMaxHeight)).value_or(QImage());
     m_preview->setPixmap(image.isNull() ? QPixmap()
                                         : QPixmap::fromImage(image.scaled(472, kPreviewMaxHeight,
                                                                           Qt::KeepAspectRatio,

@@ -1,7 +1,6 @@
 #include "core/utils/image_size_guard.h"
 
 #include "core/platform/platform_paths.h"
-#include "core/utils/picture_bytes.h"
 
 #include <QFileInfo>
 
@@ -32,12 +31,19 @@ std::expected<QByteArray, QString> ImageSizeGuard::readChecked(const QString &pa
     const std::optional<QByteArray> bytes = read(path);
     if (!bytes)
         return std::unexpected(QStringLiteral("无法读取图片，请重新选择"));
-    if (!PictureBytes::isPicture(*bytes))
-        return std::unexpected(notAPicture());
+    if (const std::optional<PictureBytes::Refusal> refusal = PictureBytes::check(*bytes))
+        return std::unexpected(refusalText(*refusal));
     return *bytes;
 }
 
 QString ImageSizeGuard::notAPicture()
 {
     return QStringLiteral("所选的不是图片文件，请重新选择");
+}
+
+QString ImageSizeGuard::refusalText(PictureBytes::Refusal refusal)
+{
+    if (refusal == PictureBytes::Refusal::TooLarge)
+        return QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+    return notAPicture();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_bytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,8 +23,11 @@ public:
     // The bytes of a regular file of at most maxBytes; none for anything else.
     static std::optional<QByteArray> read(const QString &path);
     // Both in turn, as a picture chosen for recognition is taken: its bytes, or the message to show
-    // (check's, "无法读取图片，请重新选择" when it cannot be read, notAPicture when it reads as no picture).
+    // (check's, "无法读取图片，请重新选择" when it cannot be read, refusalText when it reads as no
+    // picture or as one too large to decode).
     static std::expected<QByteArray, QString> readChecked(const QString &path);
     // What every picture sent for recognition is refused with when it is none.
     static QString notAPicture();
+    // What a picture sent for recognition is refused with when it gives no picture (PictureBytes).
+    static QString refusalText(PictureBytes::Refusal refusal);
 };

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/picture_bytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,6 +30,22 @@ std::optional<FileBytes> readBytes(const QString &path)
     return FileBytes{*bytes, ImageUploadCompressor::typeByName(path)};
 }
 
+// What a picture's header says, read before anything of the picture itself.
+struct PictureHeader
+{
+    QByteArray format;
+    QSize size;
+};
+
+PictureHeader headerOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return {reader.format(), reader.size()};
+}
+
 // The server accepts these three formats; anything else is re-encoded so the bytes match their type.
 std::optional<QString> uploadType(const QByteArray &decodedFormat)
 {
@@ -39,16 +56,6 @@ std::optional<QString> uploadType(const QByteArray &decodedFormat)
 }
 
 } // namespace
-
-QSize ImageUploadCompressor::fitted(const QSize &size, int longSide)
-{
-    if (size.width() < size.height()) {
-        const int width = qRound(double(size.width()) * longSide / size.height());
-        return {qMax(1, width), longSide};
-    }
-    const int height = qRound(double(size.height()) * longSide / size.width());
-    return {longSide, qMax(1, height)};
-}
 
 QByteArray ImageUploadCompressor::encodeJpeg(const QImage &image, int quality)
 {
@@ -89,27 +96,20 @@ UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompre
     if (!file)
         return {{}, typeByName(path)};
 
-    QBuffer buffer;
-    buffer.setData(file->bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const std::optional<QString> declared = uploadType(reader.format());
+    const PictureHeader header = headerOf(file->bytes);
+    const std::optional<QString> declared = uploadType(header.format);
     if (declared && !autoCompress)
         return {file->bytes, *declared};
-
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {file->bytes, declared.value_or(file->type)};
-    const bool tooLarge = qMax(image.width(), image.height()) > maxLongSide;
+    const bool tooLarge = qMax(header.size.width(), header.size.height()) > maxLongSide;
     if (declared && !tooLarge)
         return {file->bytes, *declared};
 
-    const bool shrink = autoCompress && tooLarge;
-    const QImage result = shrink ? image.scaled(fitted(image.size(), maxLongSide), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation)
-                                 : image;
-    const QByteArray jpeg = encodeJpeg(result, jpegQuality);
+    // A picture too large for Qt to hold whole is read straight at the size it is sent in.
+    const QSize bounds = autoCompress ? QSize(maxLongSide, maxLongSide) : PictureBytes::anySize;
+    const std::expected<QImage, PictureBytes::Refusal> image = PictureBytes::read(file->bytes, bounds);
+    if (!image)
+        return {file->bytes, declared.value_or(file->type)};
+    const QByteArray jpeg = encodeJpeg(*image, jpegQuality);
     if (jpeg.isEmpty())
         return {file->bytes, declared.value_or(file->type)};
     return {jpeg, QStringLiteral("jpeg")};

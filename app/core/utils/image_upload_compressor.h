@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSize>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -35,9 +34,6 @@ public:
     // "png" for a name ending in .png, "webp" for .webp, "jpeg" for every other name (case ignored).
     static QString typeByName(const QString &path);
 
-    // The size with the longer side brought to `longSide`: the height of a picture taller than wide,
-    // else the width; the other side follows in proportion.
-    static QSize fitted(const QSize &size, int longSide);
     // JPEG of the given quality; empty when encoding fails. Transparent parts come out white.
     static QByteArray encodeJpeg(const QImage &image, int quality);
 };

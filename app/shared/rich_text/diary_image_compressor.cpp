@@ -2,65 +2,73 @@
 
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/image_upload_compressor.h"
-#include "core/utils/picture_bytes.h"
 
 #include <QImage>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
+using Refusal = PictureBytes::Refusal;
+
+// A compression's outcome, held in a struct: a task of an expected whose value can be made from a null
+// pointer (QByteArray) does not compile with libstdc++ 12.
+struct Compressed
+{
+    std::expected<QByteArray, Refusal> bytes;
+};
+
 // The result is read from the future once it is done: a QFuture's result handed straight from co_await
 // to co_return is freed twice with g++ 12 and QCoro 0.8.
-QCoro::Task<std::optional<QByteArray>> compressed(QByteArray bytes, int maxSide, int quality)
+QCoro::Task<Compressed> compressed(QByteArray bytes, int maxSide, int quality)
 {
-    QFuture<std::optional<QByteArray>> done = QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
-                                                                DiaryCompressArgs{bytes, maxSide, quality});
+    QFuture<std::expected<QByteArray, Refusal>> done = QtConcurrent::run(
+        &DiaryImageCompressor::compressImageSync, DiaryCompressArgs{bytes, maxSide, quality});
     co_await EndsAtExit::finished(done);
-    const std::optional<QByteArray> result = done.result();
+    const Compressed result{done.result()};
     co_return result;
 }
 
-QCoro::Task<bool> decodesOnWorker(QByteArray bytes)
+QCoro::Task<std::optional<Refusal>> refusalOnWorker(QByteArray bytes)
 {
-    QFuture<bool> done = QtConcurrent::run(&PictureBytes::isPicture, bytes);
+    QFuture<std::optional<Refusal>> done = QtConcurrent::run(&PictureBytes::check, bytes);
     co_await EndsAtExit::finished(done);
-    const bool result = done.result();
+    const std::optional<Refusal> result = done.result();
     co_return result;
 }
 
 } // namespace
 
-QCoro::Task<std::optional<DiaryUploadCandidate>> DiaryImageCompressor::prepareUploadBytes(QByteArray bytes,
-                                                                                          QString name)
+QCoro::Task<std::expected<DiaryUploadCandidate, Refusal>> DiaryImageCompressor::prepareUploadBytes(
+    QByteArray bytes, QString name)
 {
     if (bytes.size() <= uncompressedLimit) {
-        if (!co_await decodesOnWorker(bytes))
-            co_return std::nullopt;
+        if (const std::optional<Refusal> refusal = co_await refusalOnWorker(bytes))
+            co_return std::unexpected(*refusal);
         co_return DiaryUploadCandidate{bytes, name};
     }
-    std::optional<QByteArray> result = co_await compressed(bytes, firstMaxSide, firstQuality);
-    if (!result)
-        co_return std::nullopt;
-    if (result->size() > uncompressedLimit) {
-        std::optional<QByteArray> second = co_await compressed(bytes, secondMaxSide, secondQuality);
-        if (second)
+    Compressed result = co_await compressed(bytes, firstMaxSide, firstQuality);
+    if (!result.bytes)
+        co_return std::unexpected(result.bytes.error());
+    if (result.bytes->size() > uncompressedLimit) {
+        Compressed second = co_await compressed(bytes, secondMaxSide, secondQuality);
+        if (second.bytes)
             result = std::move(second);
     }
-    if (result->size() < bytes.size())
-        co_return DiaryUploadCandidate{*result, toJpgName(name)};
+    if (result.bytes->size() < bytes.size())
+        co_return DiaryUploadCandidate{*result.bytes, toJpgName(name)};
     co_return DiaryUploadCandidate{bytes, name};
 }
 
-std::optional<QByteArray> DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
+std::expected<QByteArray, Refusal> DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
 {
-    QImage image = PictureBytes::decode(args.bytes);
-    if (image.isNull())
-        return std::nullopt;
-    if (std::max(image.width(), image.height()) > args.maxSide)
-        image = image.scaled(ImageUploadCompressor::fitted(image.size(), args.maxSide), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    const QByteArray jpeg = ImageUploadCompressor::encodeJpeg(image, args.quality);
-    return jpeg.isEmpty() ? args.bytes : jpeg;
+    const std::expected<QImage, Refusal> image
+        = PictureBytes::read(args.bytes, QSize(args.maxSide, args.maxSide));
+    if (!image)
+        return std::unexpected(image.error());
+    const QByteArray jpeg = ImageUploadCompressor::encodeJpeg(*image, args.quality);
+    if (jpeg.isEmpty())
+        return args.bytes;
+    return jpeg;
 }
 
 QString DiaryImageCompressor::toJpgName(const QString &name)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/utils/picture_bytes.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <optional>
+#include <expected>
 
 // What is uploaded for a picture: its bytes and its file name.
 struct DiaryUploadCandidate
@@ -28,7 +30,8 @@ struct DiaryCompressArgs
 // again from the original with 1600 and 65), and the result is used only when it is smaller than the
 // original, under the original's name with the extension ".jpg". Bytes that do not decode as a picture
 // (a file named like one, data pasted under a picture's format) are never uploaded: they would go in as
-// a broken picture.
+// a broken picture; nor is a picture too large to decode (PictureBytes), which no one could look at. A
+// picture too large to decode whole is read straight at the size it is compressed to.
 class DiaryImageCompressor
 {
 public:
@@ -38,12 +41,14 @@ public:
     static constexpr int secondMaxSide = 1600;
     static constexpr int secondQuality = 65;
 
-    // None when the bytes are no picture; every picture is decoded once on a worker to tell.
-    static QCoro::Task<std::optional<DiaryUploadCandidate>> prepareUploadBytes(QByteArray bytes, QString name);
+    // Why the bytes are not uploaded when they are no picture, or one too large; every picture is
+    // decoded once on a worker to tell.
+    static QCoro::Task<std::expected<DiaryUploadCandidate, PictureBytes::Refusal>> prepareUploadBytes(
+        QByteArray bytes, QString name);
 
-    // Runs on the worker: decodes a picture (PictureBytes), shrinks it to the longest side allowed and
-    // encodes it as JPEG; none for bytes it cannot decode, the bytes unchanged when it cannot encode.
-    static std::optional<QByteArray> compressImageSync(const DiaryCompressArgs &args);
+    // Runs on the worker: decodes a picture (PictureBytes) at most the longest side allowed and encodes
+    // it as JPEG; the refusal for bytes it cannot decode, the bytes unchanged when it cannot encode.
+    static std::expected<QByteArray, PictureBytes::Refusal> compressImageSync(const DiaryCompressArgs &args);
 
     // "a.b.png" gives "a.b.jpg", "photo" gives "photo.jpg", ".png" gives ".png.jpg".
     static QString toJpgName(const QString &name);

@@ -5,9 +5,8 @@
 #include "core/network/reply_owner.h"
 #include "core/network/reply_size_limit.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/picture_bytes.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -48,23 +47,6 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     co_return std::move(*body);
 }
 
-// Decodes `bytes` with the longer side (or the width alone) brought down to `limit`.
-QImage decode(const QByteArray &bytes, int limit, bool widthOnly)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        const int side = widthOnly ? size.width() : std::max(size.width(), size.height());
-        if (side > limit)
-            reader.setScaledSize(size * (double(limit) / side));
-    }
-    return reader.read();
-}
-
 } // namespace
 
 DiaryImageLoader::DiaryImageLoader(QObject *parent, std::chrono::milliseconds deadline)
@@ -102,7 +84,8 @@ QCoro::Task<> DiaryImageLoader::fetch(QString address)
     const QByteArray bytes = co_await download(QUrl(address), m_deadline);
     if (!guard)
         co_return;
-    const QImage image = decode(bytes, decodeWidth, true);
+    const QImage image
+        = PictureBytes::read(bytes, QSize(decodeWidth, PictureBytes::anySize.height())).value_or(QImage());
     m_pictures.insert(address, image.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, image});
     emit pictureChanged(address);
 }
@@ -112,5 +95,6 @@ QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString ad
     if (!isWebAddress(address))
         co_return FullPicture{};
     const QByteArray bytes = co_await download(QUrl(address), m_deadline);
-    co_return FullPicture{decode(bytes, previewLongSide, false)};
+    co_return FullPicture{
+        PictureBytes::read(bytes, QSize(previewLongSide, previewLongSide)).value_or(QImage())};
 }

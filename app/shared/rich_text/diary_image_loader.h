@@ -11,7 +11,7 @@
 // Loads the pictures that notes show, once per address for as long as it lives (a notebook keeps
 // one while it is open). Only http and https addresses are fetched, without any credential; a
 // picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
-// larger than 20 MiB counts as one that cannot be loaded.
+// larger than 20 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded.
 class DiaryImageLoader : public QObject
 {
     Q_OBJECT

@@ -26,29 +26,40 @@ QCoro::Task<std::optional<QString>> pickDiaryImageFile(QPointer<QWidget> context
                                 QStringLiteral("diaryImageFileDialog"));
 }
 
-// What a picture picked from a file and one pasted from the clipboard are told apart by: the notice for
-// bytes that are no picture, and the one before an upload's failure text.
+// What a picture picked from a file and one pasted from the clipboard are told apart by: the notices for
+// bytes that are no picture and for a picture too large to decode, and the one before an upload's
+// failure text.
 struct PictureSource
 {
     QString notAPicture;
+    QString tooLarge;
     QString failedUpload;
+
+    QString refusal(PictureBytes::Refusal why) const
+    {
+        return why == PictureBytes::Refusal::TooLarge ? tooLarge : notAPicture;
+    }
 };
 
-const PictureSource kPickedFile{QStringLiteral("所选的文件不是图片，没有上传"), QStringLiteral("图片上传失败: ")};
-const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图片，没有上传"), QStringLiteral("粘贴图片失败: ")};
+const PictureSource kPickedFile{QStringLiteral("所选的文件不是图片，没有上传"),
+                                QStringLiteral("所选的图片尺寸过大，没有上传"),
+                                QStringLiteral("图片上传失败: ")};
+const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图片，没有上传"),
+                                QStringLiteral("剪贴板中的图片尺寸过大，没有上传"),
+                                QStringLiteral("粘贴图片失败: ")};
 
-// Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture are
-// refused before anything is sent; a picture that has nowhere to go any more is deleted from the server
-// again.
+// Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture, or
+// a picture too large to decode, are refused before anything is sent; a picture that has nowhere to go
+// any more is deleted from the server again.
 QCoro::Task<> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
                               QPointer<RichTextController> controller, QByteArray bytes, QString name,
                               PictureSource source)
 {
     FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
-    const std::optional<DiaryUploadCandidate> candidate
+    const std::expected<DiaryUploadCandidate, PictureBytes::Refusal> candidate
         = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
     if (!candidate) {
-        FloatingNote::showAlone(context, source.notAPicture, kNoticeTime);
+        FloatingNote::showAlone(context, source.refusal(candidate.error()), kNoticeTime);
         co_return;
     }
     const DiaryImageServer::Upload uploaded = co_await server.upload(candidate->bytes, candidate->name);

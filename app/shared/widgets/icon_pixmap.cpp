@@ -10,6 +10,11 @@ constexpr qreal kRatio = 2.0;
 
 } // namespace
 
+QString IconPixmap::stroked(const char *path)
+{
+    return QStringLiteral(R"(<path d="%1" %2/>)").arg(QLatin1String(path), QLatin1String(lineStyle));
+}
+
 QPixmap IconPixmap::blank(int size)
 {
     QPixmap pixmap(QSize(size, size) * kRatio);

@@ -9,6 +9,13 @@
 class IconPixmap
 {
 public:
+    // The line of an outline icon: 2 units wide in the icon's colour, with round ends and joins.
+    static constexpr const char *lineStyle
+        = R"(fill="none" stroke="C" stroke-width="2" stroke-linecap="round" stroke-linejoin="round")";
+
+    // A path on the 24 x 24 grid drawn as that line.
+    static QString stroked(const char *path);
+
     // A transparent square, `size` pixels wide on screen, to paint an icon on.
     static QPixmap blank(int size);
     // `shapes` are SVG elements on a 24 x 24 grid in which the attribute value "C" stands for `color`.

@@ -1,4 +1,5 @@
 #include "core/utils/image_upload_compressor.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/test_main.h"
 
@@ -116,6 +117,21 @@ private slots:
         const Decoded sent = decode(upload.bytes);
         QCOMPARE(sent.format, type.toLatin1());
         QCOMPARE(sent.size, sentSize);
+    }
+
+    // Mend: Qt holds no 8000 x 8000 picture whole (256 MB), so it went up at full size as it was.
+    void aPictureTooLargeToHoldWholeIsReadAtItsUploadSize()
+    {
+        QTemporaryDir dir;
+        const QString path
+            = writeFile(dir, QStringLiteral("huge.png"), LargePictures::png(QSize(8000, 6000), Qt::white));
+
+        const UploadImage upload = ImageUploadCompressor::compress(path, true);
+
+        QCOMPARE(upload.imageType, QStringLiteral("jpeg"));
+        const Decoded sent = decode(upload.bytes);
+        QCOMPARE(sent.format, QByteArray("jpeg"));
+        QCOMPARE(sent.size, QSize(1568, 1176));
     }
 
     void switchedOffSendsTheFileByteForByte()

@@ -8,6 +8,7 @@
 #include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -611,6 +612,56 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody()["image"].toString(),
                  QString::fromLatin1(shot.readAll().toBase64()));
         QTRY_VERIFY(!dialog->isVisible());
+        delete dialog;
+    }
+
+    // Given a picture picked in the file dialog, then it is sent as it is, shown small beside the
+    // recognition, or refused with this message before anything is sent.
+    void aPictureOfManyMegapixels_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("refusal");
+        // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
+        QTest::newRow("8000 x 8000") << LargePictures::png(QSize(8000, 8000), Qt::white) << QString();
+        QTest::newRow("claiming 60000 x 60000") << LargePictures::pngClaiming(QSize(60000, 60000))
+                                                << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+    }
+
+    void aPictureOfManyMegapixels()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const QString path = written(folder, QStringLiteral("holdings.png"), picture);
+        m_fixture.server->setReply("POST", kRecognizePath, recognised());
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+        auto *area = dialog->findChild<FileDropArea *>("imageDropArea");
+        QTRY_VERIFY(area->isVisible());
+
+        QTest::mouseClick(area, Qt::LeftButton);
+        QFileDialog *picker = nullptr;
+        QTRY_VERIFY((picker = dialog->findChild<QFileDialog *>("recognizeFileDialog")));
+        picker->selectFile(path);
+        static_cast<QDialog *>(picker)->accept();
+
+        // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
+        // while.
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty()
+                                      || !labelText(dialog, "pickerError").isEmpty(),
+                                  "the picture was neither sent nor refused", 120000);
+        QCOMPARE(labelText(dialog, "pickerError"), refusal);
+        if (refusal.isEmpty()) {
+            QCOMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+            QCOMPARE(
+                m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody()["image"].toString(),
+                QString::fromLatin1(picture.toBase64()));
+        } else {
+            QVERIFY(area->isVisible());
+            QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
+        }
+        const QPixmap preview = dialog->findChild<QLabel *>("imagePreview")->pixmap();
+        QCOMPARE(preview.isNull(), !refusal.isEmpty());
         delete dialog;
     }
 

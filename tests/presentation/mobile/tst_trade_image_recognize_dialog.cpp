@@ -2,6 +2,7 @@
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/client_replies.h"
+#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
@@ -62,6 +63,17 @@ TradeImageRecognizeDialog *openDialog()
 FileDropArea *dropArea()
 {
     return OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"));
+}
+
+// Takes a file as the user does: picked in the file dialog after a click on the drop area, or dropped on it.
+void chooseTradeScreenshot(bool picked, const QString &path)
+{
+    if (picked) {
+        ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+        ImportDialogRig::pickInFileDialog(path);
+    } else {
+        FileDrop::drop(dropArea(), {path});
+    }
 }
 
 QJsonObject stockReply(const QJsonValue &stockCode)
@@ -277,12 +289,7 @@ private slots:
         QTRY_VERIFY(dropArea());
         const QString fake = m_rig.file(QStringLiteral("fake.png"), "not a picture");
 
-        if (picked) {
-            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
-            ImportDialogRig::pickInFileDialog(fake);
-        } else {
-            FileDrop::drop(dropArea(), {fake});
-        }
+        chooseTradeScreenshot(picked, fake);
 
         QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
                      QStringLiteral("所选的不是图片文件，请重新选择"));
@@ -295,6 +302,62 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().jsonBody().toObject().value("image").toString(),
                  QString::fromLatin1(picture.toBase64()));
+    }
+
+    void aPictureTooLargeToHoldWholeIsSentSmaller_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("picked") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
+    void aPictureTooLargeToHoldWholeIsSentSmaller()
+    {
+        QFETCH(bool, picked);
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+
+        chooseTradeScreenshot(picked, path);
+
+        // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
+        // while.
+        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed()
+                                      || !ImportDialogRig::shown(openDialog(), "pickerError").isEmpty(),
+                                  "the recognition neither ended nor was refused", 120000);
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "pickerError"), QString());
+        QVERIFY(opened.closed());
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().jsonBody().toObject();
+        QCOMPARE(body.value("imageType").toString(), QStringLiteral("jpeg"));
+        QImage image;
+        QVERIFY(image.loadFromData(QByteArray::fromBase64(body.value("image").toString().toLatin1())));
+        QCOMPARE(image.size(), QSize(1568, 1568));
+    }
+
+    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
+    {
+        aPictureTooLargeToHoldWholeIsSentSmaller_data();
+    }
+
+    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge()
+    {
+        QFETCH(bool, picked);
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("炸弹.png"), LargePictures::pngClaiming(QSize(60000, 60000)));
+
+        chooseTradeScreenshot(picked, path);
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
+                     QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传"));
+        QVERIFY(dropArea()->isVisible());
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+        QVERIFY(!opened.closed());
     }
 
     void closingWhileTheServerReadsGivesNothing()

@@ -200,12 +200,14 @@ void TradeImageRecognizeDialog::take(const QString &path)
 {
     const std::optional<QByteArray> bytes
         = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
-    const QImage picture = bytes ? PictureBytes::decode(*bytes) : QImage();
-    if (bytes && picture.isNull()) {
-        refuse(ImageSizeGuard::notAPicture());
+    const int previewWidth = dialogWidth - 2 * kPanelMargin;
+    const std::expected<QImage, PictureBytes::Refusal> picture
+        = bytes ? PictureBytes::read(*bytes, QSize(previewWidth, kPreviewHeight)) : QImage();
+    if (!picture) {
+        refuse(ImageSizeGuard::refusalText(picture.error()));
         return;
     }
-    m_preview->setPixmap(previewOf(picture, dialogWidth - 2 * kPanelMargin));
+    m_preview->setPixmap(previewOf(*picture, previewWidth));
     choosePicture(path);
     runRecognition();
 }

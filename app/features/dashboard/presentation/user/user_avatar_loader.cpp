@@ -5,6 +5,7 @@
 #include "core/network/reply_owner.h"
 #include "core/network/reply_size_limit.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/picture_bytes.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -71,10 +72,11 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     co_await EndsAtExit::finished(raw);
     if (!guard)
         co_return;
-    QPixmap pixmap;
+    QImage image;
     if (reply->error() == QNetworkReply::NoError)
-        pixmap.loadFromData(*body);
-    settle(url, pixmap.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, pixmap});
+        image = PictureBytes::read(*body, QSize(decodeSide, decodeSide)).value_or(QImage());
+    settle(url,
+           image.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, QPixmap::fromImage(image)});
 }
 
 void UserAvatarLoader::settle(const QString &url, Picture picture)

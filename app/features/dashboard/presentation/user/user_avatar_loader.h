@@ -10,7 +10,8 @@
 
 // Downloads the avatar pictures of the user centre, once per address, for every avatar that shows
 // them. Only http and https addresses are fetched, without any credential, and a picture larger
-// than 5 MiB counts as one that cannot be loaded.
+// than 5 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded. A picture
+// is decoded at most decodeSide pixels each way: the largest avatar is 48 pixels across.
 class UserAvatarLoader : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     };
 
     static constexpr qint64 maxBytes = 5 * 1024 * 1024;
+    static constexpr int decodeSide = 256;
     // A download that has not ended by then fails, however its bytes trickle in.
     static constexpr std::chrono::milliseconds defaultDeadline{120000};
 

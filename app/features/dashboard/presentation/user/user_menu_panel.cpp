@@ -8,11 +8,8 @@
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,22 +48,14 @@ QHBoxLayout *informationLine(const QString &name, AuthIcons::Shape icon, const Q
 
 UserMenuPanel::UserMenuPanel(QWidget *window, int anchorRight, int anchorBottom, const UserProfile &profile,
                              UserAvatarLoader &loader, Actions actions)
-    : QWidget(window), m_window(window), m_panel(new QFrame(this)), m_anchorRight(anchorRight),
-      m_anchorBottom(anchorBottom), m_actions(std::move(actions))
+    : PopOverLayer(window,
+                   Card{QStringLiteral("userMenuPanel"), panelWidth, anchorRight,
+                        anchorBottom + gapBelowAnchor, AppTheme::divider()},
+                   actions.close),
+      m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("userMenuOverlay"));
-    setFocusPolicy(Qt::StrongFocus);
-    m_panel->setObjectName(QStringLiteral("userMenuPanel"));
-    m_panel->setStyleSheet(QStringLiteral("QFrame#userMenuPanel { background: %1; border: 1px solid %2;"
-                                          " border-radius: 10px; }")
-                               .arg(AppTheme::surface().name(), AppTheme::divider().name()));
-    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(AppTheme::shadow(60));
-    m_panel->setGraphicsEffect(shadow);
-
-    auto *layout = new QVBoxLayout(m_panel);
+    auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(0);
     buildHeader(layout, profile, loader);
@@ -76,12 +65,7 @@ UserMenuPanel::UserMenuPanel(QWidget *window, int anchorRight, int anchorBottom,
     buildInformation(layout, profile);
     layout->addWidget(Divider::horizontal());
     buildEntries(layout);
-
-    window->installEventFilter(this);
-    coverWindow();
-    raise();
-    show();
-    setFocus();
+    open();
 }
 
 QString UserMenuPanel::maskEmail(const QString &email)
@@ -100,7 +84,7 @@ void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile,
     auto *header = new QHBoxLayout;
     header->setContentsMargins(kSideMargin, 12, 8, 12);
     header->setSpacing(12);
-    auto *avatar = new UserAvatar(UserAvatar::Kind::Panel, loader, m_panel);
+    auto *avatar = new UserAvatar(UserAvatar::Kind::Panel, loader, panel());
     avatar->setObjectName(QStringLiteral("panelAvatar"));
     avatar->setSource(profile.avatarUrl.value_or(QString()), profile.userName.value_or(QString()));
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -113,7 +97,7 @@ void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile,
     nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, kMenuNameWidth));
     header->addWidget(nameLabel, 1);
 
-    auto *close = new QToolButton(m_panel);
+    auto *close = new QToolButton(panel());
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(AuthIcons::icon(AuthIcons::Shape::Close, AppTheme::secondaryText(), 16));
     close->setAutoRaise(true);
@@ -174,7 +158,7 @@ void UserMenuPanel::addEntry(QVBoxLayout *layout, const QString &objectName, con
                              AuthIcons::Shape icon, bool warning, std::function<void()> action)
 {
     const QColor colour = warning ? AppTheme::errorRed() : AppTheme::textColor(AppTheme::TextStyle::Body);
-    auto *entry = new QPushButton(m_panel);
+    auto *entry = new QPushButton(panel());
     entry->setObjectName(objectName);
     entry->setAccessibleName(label);
     entry->setCursor(Qt::PointingHandCursor);
@@ -197,44 +181,4 @@ void UserMenuPanel::addEntry(QVBoxLayout *layout, const QString &objectName, con
         action();
     });
     layout->addWidget(entry);
-}
-
-bool UserMenuPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        coverWindow();
-    return QWidget::eventFilter(watched, event);
-}
-
-void UserMenuPanel::mousePressEvent(QMouseEvent *event)
-{
-    if (m_panel->geometry().contains(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_actions.close();
-}
-
-void UserMenuPanel::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        m_actions.close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void UserMenuPanel::coverWindow()
-{
-    if (!m_window)
-        return;
-    setGeometry(m_window->rect());
-    placePanel();
-}
-
-// The panel stays inside the window even when its anchor sits near the left edge (the compact top bar).
-void UserMenuPanel::placePanel()
-{
-    const int left = qBound(0, m_anchorRight - panelWidth, qMax(0, width() - panelWidth));
-    m_panel->setGeometry(left, m_anchorBottom + gapBelowAnchor, panelWidth, m_panel->sizeHint().height());
 }

@@ -2,9 +2,7 @@
 
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "features/dashboard/presentation/user/user_profile.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "shared/widgets/pop_over_layer.h"
 
 #include <functional>
 
@@ -12,12 +10,11 @@ class QFrame;
 class QVBoxLayout;
 class UserAvatarLoader;
 
-// The user centre's pop-over: a transparent layer over the whole window (a click on it closes the
-// pop-over and does nothing else) with a 280 px panel whose top lies 6 px below the anchor and whose
-// right edge is the anchor's right edge. The panel shows who is signed in (avatar, name, points,
-// masked phone and e-mail) and offers "修改手机号", "修改密码" and "退出登录"; each entry first closes
-// the pop-over, then runs its action.
-class UserMenuPanel : public QWidget
+// The user centre's pop-over (a click beside the panel, or Escape, closes it and does nothing else) with
+// a 280 px panel whose top lies 6 px below the anchor and whose right edge is the anchor's right edge.
+// The panel shows who is signed in (avatar, name, points, masked phone and e-mail) and offers "修改手机号",
+// "修改密码" and "退出登录"; each entry first closes the pop-over, then runs its action.
+class UserMenuPanel : public PopOverLayer
 {
     Q_OBJECT
 public:
@@ -36,16 +33,11 @@ public:
     UserMenuPanel(QWidget *window, int anchorRight, int anchorBottom, const UserProfile &profile,
                   UserAvatarLoader &loader, Actions actions);
 
-    QFrame *panel() const { return m_panel; }
+    QFrame *panel() const { return card(); }
 
     // A text without "@" unchanged; otherwise, when the part before the first "@" has more than two
     // characters, its first two, "****@" and the part up to the next "@"; else unchanged.
     static QString maskEmail(const QString &email);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildHeader(QVBoxLayout *layout, const UserProfile &profile, UserAvatarLoader &loader);
@@ -54,12 +46,6 @@ private:
     void buildEntries(QVBoxLayout *layout);
     void addEntry(QVBoxLayout *layout, const QString &objectName, const QString &label,
                   AuthIcons::Shape icon, bool warning, std::function<void()> action);
-    void coverWindow();
-    void placePanel();
 
-    QPointer<QWidget> m_window;
-    QFrame *m_panel;
-    int m_anchorRight;
-    int m_anchorBottom;
     Actions m_actions;
 };

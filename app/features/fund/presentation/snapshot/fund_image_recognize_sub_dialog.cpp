@@ -1,6 +1,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
 #include "core/utils/image_size_guard.h"
+#include "core/utils/picture_bytes.h"
 #include "domain/entities/account_type.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/theme/app_theme.h"
@@ -167,10 +168,10 @@ void FundImageRecognizeSubDialog::choose(const QString &path)
         return;
     }
     m_imageBytes = *bytes;
-    QPixmap preview;
-    preview.loadFromData(m_imageBytes);
-    m_preview->setPixmap(preview.scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation));
+    const QSize previewSize(dialogWidth - 40, dialogHeight - 160);
+    const QImage preview = PictureBytes::read(m_imageBytes, previewSize).value_or(QImage());
+    m_preview->setPixmap(
+        QPixmap::fromImage(preview.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     choosePicture(path);
     runRecognition();
 }

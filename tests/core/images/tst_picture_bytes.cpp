@@ -1,0 +1,124 @@
+#include "core/utils/picture_bytes.h"
+#include "support/large_pictures.h"
+#include "support/test_main.h"
+#include "support/test_pictures.h"
+
+#include <QImageReader>
+#include <QtEndian>
+#include <QTest>
+
+namespace {
+
+// The colour TestPictures paints too.
+const QColor kPictureBytesColour(30, 120, 200);
+
+// The start of a BMP (24 bits a pixel) whose header claims `size`: Qt reads BMP only whole.
+QByteArray bmpClaiming(QSize size)
+{
+    QByteArray bytes(54, '\0');
+    const auto put = [&bytes](int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + 3 * quint32(size.width()) * quint32(size.height()));
+    put(10, 54);
+    put(14, 40);
+    put(18, quint32(size.width()));
+    put(22, quint32(size.height()));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+} // namespace
+
+class PictureBytesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fittedWithin_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("bounds");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("wide into a square") << QSize(4000, 3000) << QSize(1920, 1920) << QSize(1920, 1440);
+        QTest::newRow("tall into a square") << QSize(3000, 4000) << QSize(1920, 1920) << QSize(1440, 1920);
+        QTest::newRow("square") << QSize(2000, 2000) << QSize(1920, 1920) << QSize(1920, 1920);
+        QTest::newRow("inside is kept") << QSize(1000, 800) << QSize(1920, 1920) << QSize(1000, 800);
+        QTest::newRow("by the width alone") << QSize(4320, 9000) << QSize(1080, 1 << 24) << QSize(1080, 2250);
+        QTest::newRow("a thread stays a pixel") << QSize(10000, 2) << QSize(100, 100) << QSize(100, 1);
+    }
+
+    void fittedWithin()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, bounds);
+        QFETCH(QSize, fitted);
+        QCOMPARE(PictureBytes::fittedWithin(size, bounds), fitted);
+    }
+
+    // Given the bytes, when they are read inside the bounds, then they give a picture of this size
+    // (an empty size: no picture) or this refusal.
+    void readsWithinBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("bounds");
+        QTest::addColumn<QSize>("read");
+        QTest::addColumn<int>("refusal");
+        const int none = -1;
+        const QByteArray huge = LargePictures::png(QSize(8000, 8000), kPictureBytesColour);
+        QTest::newRow("a small png, whole")
+            << TestPictures::encoded("PNG", QSize(40, 30)) << PictureBytes::anySize << QSize(40, 30) << none;
+        QTest::newRow("a small png, shrunk")
+            << TestPictures::encoded("PNG", QSize(40, 30)) << QSize(20, 20) << QSize(20, 15) << none;
+        // Qt refuses to hold this one whole (256 MB): it was "no picture".
+        QTest::newRow("8000 x 8000 png, shrunk") << huge << QSize(1920, 1920) << QSize(1920, 1920) << none;
+        QTest::newRow("8000 x 8000 png, as large as may be")
+            << huge << PictureBytes::anySize << QSize(4000, 4000) << none;
+        QTest::newRow("a png claiming 60000 x 60000")
+            << LargePictures::pngClaiming(QSize(60000, 60000)) << QSize(1920, 1920) << QSize()
+            << int(PictureBytes::Refusal::TooLarge);
+        QTest::newRow("a png claiming a pixel over the bound")
+            << LargePictures::pngClaiming(QSize(10000, 10001)) << QSize(64, 64) << QSize()
+            << int(PictureBytes::Refusal::TooLarge);
+        // BMP is read only whole, and 6000 x 6000 of it does not fit.
+        QTest::newRow("a bmp claiming 6000 x 6000") << bmpClaiming(QSize(6000, 6000)) << QSize(1920, 1920)
+                                                    << QSize() << int(PictureBytes::Refusal::TooLarge);
+        QTest::newRow("text") << QByteArray("买入理由：估值低") << QSize(64, 64) << QSize()
+                              << int(PictureBytes::Refusal::NotAPicture);
+        QTest::newRow("a png's start only") << TestPictures::encoded("PNG").left(40) << QSize(64, 64)
+                                            << QSize() << int(PictureBytes::Refusal::NotAPicture);
+    }
+
+    void readsWithinBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, bounds);
+        QFETCH(QSize, read);
+        QFETCH(int, refusal);
+
+        const std::expected<QImage, PictureBytes::Refusal> picture = PictureBytes::read(bytes, bounds);
+
+        QCOMPARE(picture.has_value(), read.isValid());
+        if (!picture) {
+            QCOMPARE(int(picture.error()), refusal);
+            QCOMPARE(PictureBytes::check(bytes), std::optional<PictureBytes::Refusal>(picture.error()));
+            return;
+        }
+        QCOMPARE(picture->size(), read);
+        QCOMPARE(PictureBytes::check(bytes), std::nullopt);
+        QCOMPARE(picture->pixelColor(picture->width() / 2, picture->height() / 2), kPictureBytesColour);
+    }
+
+    // The allocation limit is Qt's own: a picture under it is still read whole.
+    void aPictureUnderQtsLimitIsReadWhole()
+    {
+        const QByteArray bytes = LargePictures::png(QSize(5000, 4000), kPictureBytesColour);
+        QVERIFY(qint64(5000) * 4000 * 4 < qint64(QImageReader::allocationLimit()) * 1048576);
+
+        QCOMPARE(PictureBytes::read(bytes, PictureBytes::anySize)->size(), QSize(5000, 4000));
+    }
+};
+
+VORNIC_TEST_GUILESS_MAIN(PictureBytesTest)
+#include "tst_picture_bytes.moc"
