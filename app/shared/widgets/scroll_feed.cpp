@@ -252,12 +252,16 @@ void ScrollFeed::stepToLastRow()
         m_check->start();
 }
 
-// Whether the last row lies whole in the view (the view's length at most, when it is longer).
+// Whether the last row is laid out at the feed's end and lies whole in the view (the view's length at most, when
+// it is longer). A row whose block is not laid out yet still has the place it was made at.
 bool ScrollFeed::lastRowShown() const
 {
     const QWidget *last = row(m_total - 1);
     if (!last || !last->isVisible())
         return m_total == 0;
+    const QPoint end = last->mapTo(this, QPoint(last->width(), last->height()));
+    if ((m_orientation == Qt::Horizontal ? end.x() : end.y()) != rowsLength())
+        return false;
     const QWidget *view = m_area->viewport();
     const QRect place(last->mapTo(view, QPoint(0, 0)), last->size());
     if (m_orientation == Qt::Horizontal)
