@@ -1252,6 +1252,8 @@ void ReviewDiaryTest::homeAndEndGoToTheFirstAndTheLastReview()
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     QTRY_VERIFY(!cards().isEmpty() && cards().first()->isVisible());
     QVERIFY(cards().size() < 400);
+    // The stocks' marks in: a first card that grows after End moves every card below it.
+    QTRY_VERIFY(showsItsTags(cards().first()));
     auto *area = page->findChild<QScrollArea *>();
     auto *feed = page->findChild<ScrollFeed *>();
     QSignalSpy made(feed, &ScrollFeed::rowsMade);
