@@ -86,6 +86,7 @@
 #include "support/fake_journal_server.h"
 #include "support/fake_reply.h"
 #include "support/file_drop.h"
+#include "support/shown_widgets.h"
 #include "trade/bloc/trade_bloc.h"
 #include "trade/presentation/trade_record_page.h"
 
@@ -620,16 +621,6 @@ void reviewTab(FakeJournalServer &server)
     });
 }
 
-// Whether `widget` is shown, laid out and lies whole inside `area`'s view: a click placed on it before that
-// lands on whatever was there.
-bool wholeInView(QScrollArea *area, const QWidget *widget)
-{
-    if (!widget || !widget->isVisible())
-        return false;
-    const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-    return area->viewport()->rect().contains(place);
-}
-
 // One review of 2,000 plans, the most the journal keeps for a review, their descriptions filling the
 // bytes; the account's review tab opened, the review open as the first one is, and its plans brought to
 // the last one by "加载更多", each press once the batch before it is shown and laid out. Throws when the
@@ -671,7 +662,7 @@ void reviewCardPlans(FakeJournalServer &server)
                 more = list->findChild<ReviewMoreButton *>(QString(), Qt::FindDirectChildrenOnly);
                 if (more && more->isVisible())
                     area->ensureWidgetVisible(more);
-                return wholeInView(area, more);
+                return ShownWidgets::wholeInView(area, more);
             };
             if (!QTest::qWaitFor(shownMore, kWaitMs))
                 return;
@@ -682,13 +673,13 @@ void reviewCardPlans(FakeJournalServer &server)
         const auto lastShown = [area, &chips] {
             ReviewSuggestionChip *last = chips().last();
             area->ensureWidgetVisible(last);
-            return wholeInView(area, last);
+            return ShownWidgets::wholeInView(area, last);
         };
         if (!QTest::qWaitFor(lastShown, kWaitMs))
             qWarning("the last plan of the review was not shown");
     });
     const QList<ReviewSuggestionChip *> made = chips();
-    if (made.size() != plans || !wholeInView(area, made.last())
+    if (made.size() != plans || !ShownWidgets::wholeInView(area, made.last())
         || made.last()->stockCode() != QString::number(600000 + plans - 1))
         throw std::runtime_error("the review's plans were not brought to the last one");
 }

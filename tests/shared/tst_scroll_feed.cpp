@@ -1,4 +1,5 @@
 #include "shared/widgets/scroll_feed.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
@@ -115,14 +116,6 @@ protected:
         return false;
     }
 };
-
-// Whether `row` is shown and lies whole inside the view of `area`.
-bool wholeInView(const QAbstractScrollArea &area, const QWidget *row)
-{
-    if (!row || !row->isVisible())
-        return false;
-    return area.viewport()->rect().contains(QRect(row->mapTo(area.viewport(), QPoint(0, 0)), row->size()));
-}
 
 QString rowText(const ScrollFeed &feed, int index)
 {
@@ -364,14 +357,14 @@ void TestScrollFeed::homeAndEndGoToTheFirstAndTheLastRow()
     QTRY_VERIFY(focus->hasFocus());
 
     QTest::keyClick(focus, Qt::Key_End);
-    QTRY_VERIFY(wholeInView(page.area, page.feed->row(1233)));
+    QTRY_VERIFY(ShownWidgets::wholeInView(&page.area, page.feed->row(1233)));
     QCOMPARE(page.feed->made(), 1234);
     QCOMPARE(qobject_cast<QPushButton *>(page.feed->row(1233))->text(), QStringLiteral("第1233行"));
     for (const QList<QVariant> &batch : std::as_const(made))
         QVERIFY(batch.at(1).toInt() <= ScrollFeed::defaultBatch);
 
     QTest::keyClick(focus, Qt::Key_Home);
-    QTRY_VERIFY(wholeInView(page.area, page.feed->row(0)));
+    QTRY_VERIFY(ShownWidgets::wholeInView(&page.area, page.feed->row(0)));
     QCOMPARE(page.area.verticalScrollBar()->value(), 0);
 }
 

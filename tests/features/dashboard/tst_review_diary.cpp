@@ -119,14 +119,6 @@ QJsonArray heldStocksJson()
                       QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
 }
 
-// Whether `widget` is shown, laid out and lies whole inside `area`'s view.
-bool wholeInView(const QAbstractScrollArea *area, const QWidget *widget)
-{
-    if (!widget || !widget->isVisible())
-        return false;
-    return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size()));
-}
-
 // Counts the resizes of the widget it watches.
 class ResizeCount : public QObject
 {
@@ -1262,13 +1254,15 @@ void ReviewDiaryTest::homeAndEndGoToTheFirstAndTheLastReview()
     QTRY_VERIFY(button->hasFocus());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-    QTRY_VERIFY2(cards().size() == 400 && wholeInView(area, cards().last()), "the last review was not brought into view");
+    QTRY_VERIFY2(cards().size() == 400 && ShownWidgets::wholeInView(area, cards().last()),
+                 "the last review was not brought into view");
     QCOMPARE(cards().last()->property("reviewId").toLongLong(), 1);
     for (const QList<QVariant> &batch : std::as_const(made))
         QVERIFY(batch.at(1).toInt() <= ScrollFeed::defaultBatch);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-    QTRY_VERIFY2(area->verticalScrollBar()->value() == 0 && wholeInView(area, cards().first()->findChild<ReviewCardHeader *>()),
+    const auto *firstHeader = cards().first()->findChild<ReviewCardHeader *>();
+    QTRY_VERIFY2(area->verticalScrollBar()->value() == 0 && ShownWidgets::wholeInView(area, firstHeader),
                  "the first review was not brought back into view");
     QCOMPARE(cards().first()->property("reviewId").toLongLong(), 400);
 }
@@ -1289,8 +1283,13 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
     auto *plans = card->findChild<QWidget *>("reviewSuggestions");
     for (qsizetype made = ReviewDiaryCard::planBatch; made < 200; made += ReviewDiaryCard::planBatch) {
         ReviewMoreButton *more = nullptr;
-        QTRY_VERIFY2((more = shownMoreButton(plans)) && (area->ensureWidgetVisible(more), wholeInView(area, more)),
-                     "加载更多 was not shown in view");
+        const auto moreInView = [&more, area, plans] {
+            if (!(more = shownMoreButton(plans)))
+                return false;
+            area->ensureWidgetVisible(more);
+            return ShownWidgets::wholeInView(area, more);
+        };
+        QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
         // Laid out with the plans made so far: the press alone grows it.
         QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
         ResizeCount count;
