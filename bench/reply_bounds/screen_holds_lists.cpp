@@ -57,7 +57,9 @@
 #include "features/dashboard/presentation/records/adjustment_fund_view.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
+#include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
@@ -84,6 +86,7 @@
 #include "support/fake_journal_server.h"
 #include "support/fake_reply.h"
 #include "support/file_drop.h"
+#include "support/shown_widgets.h"
 #include "trade/bloc/trade_bloc.h"
 #include "trade/presentation/trade_record_page.h"
 
@@ -109,6 +112,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -615,6 +619,69 @@ void reviewTab(FakeJournalServer &server)
             return feed->made() == count && feed->row(int(count) - 1)->isVisible();
         });
     });
+}
+
+// One review of 2,000 plans, the most the journal keeps for a review, their descriptions filling the
+// bytes; the account's review tab opened, the review open as the first one is, and its plans brought to
+// the last one by "加载更多", each press once the batch before it is shown and laid out. Throws when the
+// last plan was not reached: the case then measured nothing.
+void reviewCardPlans(FakeJournalServer &server)
+{
+    const qint64 plans = 2000;
+    const QByteArray description = text(textBytes(plans, 200));
+    const QByteArray suggestions = array(plans, [&description](qint64 index) {
+        return "{\"stockCode\":\"" + QByteArray::number(600000 + index)
+               + "\",\"stockName\":\"贵州茅台\",\"suggestion\":\"加仓\",\"addDescription\":" + description
+               + ",\"inactiveIndicators\":[]}";
+    });
+    server.setReply("POST", api("/dashboard/reviewDiaries"),
+                    envelope("[{\"id\":1,\"partitionKey\":1,\"userId\":3,\"accountId\":"
+                             + QByteArray::number(kAccountId)
+                             + ",\"reviewDate\":20240105,\"marketSentiment\":\"46-55情绪平稳\",\"isPublic\":false,"
+                               "\"stockSuggestions\":"
+                             + suggestions
+                             + ",\"reviewRemark\":\"放量上攻\",\"createTime\":1700000000000,"
+                               "\"updateTime\":1700000000000,\"isDeleted\":0}]"));
+    server.setReply("POST", api("/dashboard/positions"), envelope("[]"));
+    Root root;
+    auto *page = new ReviewDiaryPage(kAccountId);
+    root.place(page);
+    waitFor([page] { return !page->cards().isEmpty() && page->cards().first()->body()
+                            && page->cards().first()->body()->isVisible(); });
+    auto *area = page->findChild<QScrollArea *>();
+    ReviewDiaryCard *card = page->cards().isEmpty() ? nullptr : page->cards().first();
+    auto *list = card ? card->findChild<QWidget *>(QStringLiteral("reviewSuggestions")) : nullptr;
+    if (!area || !list)
+        throw std::runtime_error("the review's plans were not shown");
+    const auto chips = [list] { return list->findChildren<ReviewSuggestionChip *>(); };
+    driveToLastRow([area, list, &chips] {
+        while (chips().size() < 2000) {
+            const qsizetype made = chips().size();
+            ReviewMoreButton *more = nullptr;
+            const auto shownMore = [area, list, &more] {
+                more = list->findChild<ReviewMoreButton *>(QString(), Qt::FindDirectChildrenOnly);
+                if (more && more->isVisible())
+                    area->ensureWidgetVisible(more);
+                return ShownWidgets::wholeInView(area, more);
+            };
+            if (!QTest::qWaitFor(shownMore, kWaitMs))
+                return;
+            QTest::mouseClick(more, Qt::LeftButton);
+            if (chips().size() == made)
+                return;
+        }
+        const auto lastShown = [area, &chips] {
+            ReviewSuggestionChip *last = chips().last();
+            area->ensureWidgetVisible(last);
+            return ShownWidgets::wholeInView(area, last);
+        };
+        if (!QTest::qWaitFor(lastShown, kWaitMs))
+            qWarning("the last plan of the review was not shown");
+    });
+    const QList<ReviewSuggestionChip *> made = chips();
+    if (made.size() != plans || !ShownWidgets::wholeInView(area, made.last())
+        || made.last()->stockCode() != QString::number(600000 + plans - 1))
+        throw std::runtime_error("the review's plans were not brought to the last one");
 }
 
 // The dialog that writes today's review, with as many held stocks as the bound of objects, their names
@@ -1158,6 +1225,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"note_stocks", noteStocks},
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
         {"review_tab", reviewTab},
+        {"review_card_plans", reviewCardPlans},
         {"review_dialog", reviewDialog},
         {"import_warnings", importWarnings},
         {"trade_records_page", tradeRecordsPage},

@@ -1,9 +1,11 @@
 #include "shared/widgets/scroll_feed.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -137,6 +139,9 @@ private slots:
     void reachMakesTheRowsUpToTheOneAsked();
     void aRowFeedReachesItsLastRowAsTheStripScrollsSideways();
     void aBatchLeavesTheRowsMadeBeforeItAlone();
+    void homeAndEndGoToTheFirstAndTheLastRow_data();
+    void homeAndEndGoToTheFirstAndTheLastRow();
+    void endStopsWhenTheUserMovesTheBar();
 };
 
 void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
@@ -322,6 +327,64 @@ void TestScrollFeed::aBatchLeavesTheRowsMadeBeforeItAlone()
     };
     QTRY_VERIFY(nextBatchLaidOut());
     QCOMPARE(count.resizes, 0);
+}
+
+// Home and End pressed in the list, on the scroll area or on a part of a row that takes no such key: End
+// makes every row, a batch per turn, and brings the very last into view; Home brings the first back.
+void TestScrollFeed::homeAndEndGoToTheFirstAndTheLastRow_data()
+{
+    QTest::addColumn<bool>("onARow");
+    QTest::newRow("the scroll area") << false;
+    QTest::newRow("a button of a row") << true;
+}
+
+void TestScrollFeed::homeAndEndGoToTheFirstAndTheLastRow()
+{
+    QFETCH(bool, onARow);
+    FeedPage page(300);
+    QSignalSpy made(page.feed, &ScrollFeed::rowsMade);
+    page.feed->reset(1234, [&page](int index) {
+        auto *row = new QPushButton(QStringLiteral("第%1行").arg(index), page.feed);
+        row->setFixedHeight(kFeedRowHeight);
+        return row;
+    });
+    page.area.show();
+    page.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.area));
+    QTRY_VERIFY(page.area.verticalScrollBar()->maximum() > 0);
+    QWidget *focus = onARow ? page.feed->row(0) : static_cast<QWidget *>(&page.area);
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+
+    QTest::keyClick(focus, Qt::Key_End);
+    QTRY_VERIFY(ShownWidgets::wholeInView(&page.area, page.feed->row(1233)));
+    QCOMPARE(page.feed->made(), 1234);
+    QCOMPARE(qobject_cast<QPushButton *>(page.feed->row(1233))->text(), QStringLiteral("第1233行"));
+    for (const QList<QVariant> &batch : std::as_const(made))
+        QVERIFY(batch.at(1).toInt() <= ScrollFeed::defaultBatch);
+
+    QTest::keyClick(focus, Qt::Key_Home);
+    QTRY_VERIFY(ShownWidgets::wholeInView(&page.area, page.feed->row(0)));
+    QCOMPARE(page.area.verticalScrollBar()->value(), 0);
+}
+
+// A user who scrolls while End is making the rows takes the view back: End stops there.
+void TestScrollFeed::endStopsWhenTheUserMovesTheBar()
+{
+    FeedPage page(300);
+    page.fill(5000);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QTRY_VERIFY(page.area.verticalScrollBar()->maximum() > 0);
+    QTest::keyClick(&page.area, Qt::Key_End);
+    QScrollBar *bar = page.area.verticalScrollBar();
+    QTRY_VERIFY(page.feed->made() > 2 * ScrollFeed::defaultBatch);
+    bar->setValue(0);
+    // Running, End makes its next step at every turn; stopped, the feed waits for the bar again.
+    const auto *check = page.feed->findChild<QTimer *>();
+    QTRY_VERIFY(!check->isActive());
+    QVERIFY(page.feed->made() < 5000);
+    QCOMPARE(bar->value(), 0);
 }
 
 VORNIC_TEST_MAIN(TestScrollFeed)

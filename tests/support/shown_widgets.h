@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QTextDocument>
@@ -98,6 +99,15 @@ inline QString labelText(QWidget *within, const QString &name)
 {
     auto *label = within->findChild<QLabel *>(name);
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+// Whether `widget` is shown, laid out and lies whole inside `area`'s view: what a click placed on it waits for.
+inline bool wholeInView(const QAbstractScrollArea *area, const QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget *view = area->viewport();
+    return view->rect().contains(QRect(widget->mapTo(view, QPoint(0, 0)), widget->size()));
 }
 
 } // namespace ShownWidgets

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -114,6 +115,7 @@ void ScrollFeed::setBatch(int rows)
 
 void ScrollFeed::reset(int total, MakeRow make)
 {
+    m_toLastRowAt = -1;
     m_madeRows.clear();
     while (QLayoutItem *item = m_blocks->takeAt(0)) {
         // Later: a reset may come from a click on one of these rows.
@@ -141,6 +143,40 @@ QWidget *ScrollFeed::row(int index) const
     return m_madeRows.value(index);
 }
 
+void ScrollFeed::toFirstRow()
+{
+    m_toLastRowAt = -1;
+    if (QScrollBar *along = bar())
+        along->setValue(along->minimum());
+}
+
+void ScrollFeed::toLastRow()
+{
+    if (!bar())
+        return;
+    m_toLastRowAt = bar()->value();
+    stepToLastRow();
+}
+
+// Home and End that reach the scroll area: no part of a row took them (a text box keeps its own).
+bool ScrollFeed::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_area || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) != Qt::NoModifier)
+        return false;
+    if (key->key() == Qt::Key_Home) {
+        toFirstRow();
+        return true;
+    }
+    if (key->key() == Qt::Key_End) {
+        toLastRow();
+        return true;
+    }
+    return false;
+}
+
 void ScrollFeed::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -160,20 +196,32 @@ void ScrollFeed::follow()
     if (m_area) {
         m_area->verticalScrollBar()->disconnect(m_check);
         m_area->horizontalScrollBar()->disconnect(m_check);
+        m_area->removeEventFilter(this);
     }
     m_area = area;
     if (!area)
         return;
-    QScrollBar *bar
-        = m_orientation == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, m_check, qOverload<>(&QTimer::start));
-    connect(bar, &QScrollBar::rangeChanged, m_check, qOverload<>(&QTimer::start));
+    area->installEventFilter(this);
+    connect(bar(), &QScrollBar::valueChanged, m_check, qOverload<>(&QTimer::start));
+    connect(bar(), &QScrollBar::rangeChanged, m_check, qOverload<>(&QTimer::start));
+}
+
+// The bar of the scroll area that runs along the feed.
+QScrollBar *ScrollFeed::bar() const
+{
+    if (!m_area)
+        return nullptr;
+    return m_orientation == Qt::Horizontal ? m_area->horizontalScrollBar() : m_area->verticalScrollBar();
 }
 
 // Makes the next batch when the last row made lies less than a view's length beyond the view (below it,
 // or to its right for a row).
 void ScrollFeed::check()
 {
+    if (m_toLastRowAt >= 0) {
+        stepToLastRow();
+        return;
+    }
     if (m_made >= m_total || !m_area || !isVisible())
         return;
     QWidget *view = m_area->viewport();
@@ -184,6 +232,41 @@ void ScrollFeed::check()
     if (end - length > length)
         return;
     makeUpTo(std::min(m_total, m_made + m_batch));
+}
+
+// One step of End: the next batch, and the bar at the end of what is laid out. The next step comes at the next
+// turn, once the batch is laid out, and with every row made, as the range follows the last ones; a bar that is
+// no longer where the last step put it was moved by the user.
+void ScrollFeed::stepToLastRow()
+{
+    QScrollBar *along = bar();
+    if (!along || !isVisible() || along->value() != m_toLastRowAt || (m_made >= m_total && lastRowShown())) {
+        m_toLastRowAt = -1;
+        return;
+    }
+    const bool more = m_made < m_total;
+    makeUpTo(std::min(m_total, m_made + m_batch));
+    along->setValue(along->maximum());
+    m_toLastRowAt = along->value();
+    if (more)
+        m_check->start();
+}
+
+// Whether the last row is laid out at the feed's end and lies whole in the view (the view's length at most, when
+// it is longer). A row whose block is not laid out yet still has the place it was made at.
+bool ScrollFeed::lastRowShown() const
+{
+    const QWidget *last = row(m_total - 1);
+    if (!last || !last->isVisible())
+        return m_total == 0;
+    const QPoint end = last->mapTo(this, QPoint(last->width(), last->height()));
+    if ((m_orientation == Qt::Horizontal ? end.x() : end.y()) != rowsLength())
+        return false;
+    const QWidget *view = m_area->viewport();
+    const QRect place(last->mapTo(view, QPoint(0, 0)), last->size());
+    if (m_orientation == Qt::Horizontal)
+        return place.right() < view->width() && place.left() >= std::min(0, view->width() - place.width());
+    return place.bottom() < view->height() && place.top() >= std::min(0, view->height() - place.height());
 }
 
 // Measured by what the rows ask of the layout rather than by the feed's size: the rows just made may not be

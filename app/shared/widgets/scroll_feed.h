@@ -8,6 +8,7 @@
 
 class QAbstractScrollArea;
 class QBoxLayout;
+class QScrollBar;
 class QTimer;
 
 // A column of rows made as the user scrolls toward its end, for a list whose rows are widgets (cards that
@@ -24,6 +25,10 @@ class QTimer;
 // row before it, and each step re-measured them all (the scroll area asks two widths in turn, and a layout
 // keeps one), so that a step at the end of forty thousand rows held the window for seconds. A step now lays
 // out its own blocks and looks at the others. Each row keeps the length it asks along the feed.
+//
+// Home and End in its scroll area (a key that no part of a row took) go to the first and to the last row of
+// all: End makes the rows still to make a batch per turn of the event loop, the view held at the end, as a
+// user holds the bar there, until the last row lies in view; a move of the bar by the user meanwhile stops it.
 class ScrollFeed : public QWidget
 {
     Q_OBJECT
@@ -52,16 +57,24 @@ public:
     // The row at `index`, or null while it is not made.
     QWidget *row(int index) const;
 
+    // What Home and End do: the view at the first row; every row made and the view at the last.
+    void toFirstRow();
+    void toLastRow();
+
 signals:
     // Rows `from` to `from + count - 1` were made.
     void rowsMade(int from, int count);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    QScrollBar *bar() const;
     void follow();
     void check();
+    void stepToLastRow();
+    bool lastRowShown() const;
     int rowsLength() const;
     void makeUpTo(int end);
     void addBlock(int from, int to);
@@ -77,4 +90,6 @@ private:
     int m_batch = defaultBatch;
     int m_total = 0;
     int m_made = 0;
+    // Where End last put the bar while it runs; -1 when it does not.
+    int m_toLastRowAt = -1;
 };

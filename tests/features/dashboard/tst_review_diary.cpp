@@ -14,6 +14,7 @@
 #include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/scroll_feed.h"
 #include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
@@ -22,6 +23,8 @@
 #include "support/zone_scope.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPaintEngine>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,10 +36,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -116,6 +121,89 @@ QJsonArray heldStocksJson()
                       QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
 }
 
+// Counts the resizes of the widget it watches.
+class ResizeCount : public QObject
+{
+public:
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        resizes += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
+// A device that draws nothing and keeps the tallest picture drawn on it (the part of it drawn).
+class TallestPicture : public QPaintDevice
+{
+public:
+    explicit TallestPicture(QSize size) : m_size(size) {}
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    int tallest() const { return m_engine.tallest; }
+    int pictures() const { return m_engine.pictures; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmWidthMM:
+            return m_size.width();
+        case PdmHeight:
+        case PdmHeightMM:
+            return m_size.height();
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &source) override { note(source); }
+        void drawImage(const QRectF &, const QImage &, const QRectF &source, Qt::ImageConversionFlags) override
+        {
+            note(source);
+        }
+        void drawTiledPixmap(const QRectF &, const QPixmap &pixmap, const QPointF &) override
+        {
+            note(pixmap.rect());
+        }
+        Type type() const override { return User; }
+
+        int tallest = 0;
+        int pictures = 0;
+
+    private:
+        void note(const QRectF &source)
+        {
+            tallest = std::max(tallest, int(source.height()));
+            ++pictures;
+        }
+    };
+
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
 } // namespace
 
 class ReviewDiaryTest : public QObject
@@ -168,6 +256,10 @@ private slots:
     void aRowsPlanListOpensPicksAndTintsTheBox();
     void todaysReviewIsBeijingsDayWhateverTheComputersZone_data();
     void todaysReviewIsBeijingsDayWhateverTheComputersZone();
+    void homeAndEndGoToTheFirstAndTheLastReview();
+    void aPressOfLoadMoreGrowsTheCardOnce();
+    void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize_data();
+    void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize();
 
 private:
     void servePositions();
@@ -1235,6 +1327,106 @@ void ReviewDiaryTest::aRowsPlanListOpensPicksAndTintsTheBox()
     const QJsonArray sent
         = server().requestsTo("PUT", updatePrefix + "44").first().jsonBody().toObject().value("stockSuggestions").toArray();
     QCOMPARE(sent.at(0).toObject().value("suggestion").toString(), picked);
+}
+
+// Home and End in the tab, pressed on a card's button (after a tab to it) as on the list: End brings the very
+// last review into view, the cards before it made a batch at a time; Home brings the first back.
+void ReviewDiaryTest::homeAndEndGoToTheFirstAndTheLastReview()
+{
+    for (int id = 400; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, "46-55情绪平稳",
+                                    {suggestionJson("600519", "贵州茅台", "加仓", "回踩加")}, "放量上攻"));
+    ReviewDiaryPage *page = openTab(12);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_VERIFY(!cards().isEmpty() && cards().first()->isVisible());
+    QVERIFY(cards().size() < 400);
+    // The stocks' marks in: a first card that grows after End moves every card below it.
+    QTRY_VERIFY(showsItsTags(cards().first()));
+    auto *area = page->findChild<QScrollArea *>();
+    auto *feed = page->findChild<ScrollFeed *>();
+    QSignalSpy made(feed, &ScrollFeed::rowsMade);
+    QWidget *button = cards().first()->findChild<QWidget *>("reviewToggle");
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTRY_VERIFY2(cards().size() == 400 && ShownWidgets::wholeInView(area, cards().last()),
+                 "the last review was not brought into view");
+    QCOMPARE(cards().last()->property("reviewId").toLongLong(), 1);
+    for (const QList<QVariant> &batch : std::as_const(made))
+        QVERIFY(batch.at(1).toInt() <= ScrollFeed::defaultBatch);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    const auto *firstHeader = cards().first()->findChild<ReviewCardHeader *>();
+    QTRY_VERIFY2(area->verticalScrollBar()->value() == 0 && ShownWidgets::wholeInView(area, firstHeader),
+                 "the first review was not brought back into view");
+    QCOMPARE(cards().first()->property("reviewId").toLongLong(), 400);
+}
+
+// Hundreds of plans: a press of "加载更多" lays the card out once, with its batch. Shown one by one into the
+// plans shown, each plan laid out the card and everything around it again, so that a press cost more the
+// more plans it followed (seconds at two thousand).
+void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
+{
+    QJsonArray suggestions;
+    for (int i = 0; i < 200; ++i)
+        suggestions.append(suggestionJson(QString::number(600000 + i), QStringLiteral("股票%1").arg(i), "加仓"));
+    m_reviews = {reviewJson(1, 12, 20240105, "46-55情绪平稳", suggestions)};
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_VERIFY(!cards().isEmpty() && cards().first()->body() && cards().first()->body()->isVisible());
+    ReviewDiaryCard *card = cards().first();
+    auto *area = page->findChild<QScrollArea *>();
+    auto *plans = card->findChild<QWidget *>("reviewSuggestions");
+    for (qsizetype made = ReviewDiaryCard::planBatch; made < 200; made += ReviewDiaryCard::planBatch) {
+        ReviewMoreButton *more = nullptr;
+        const auto moreInView = [&more, area, plans] {
+            if (!(more = shownMoreButton(plans)))
+                return false;
+            area->ensureWidgetVisible(more);
+            return ShownWidgets::wholeInView(area, more);
+        };
+        QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
+        // Laid out with the plans made so far: the press alone grows it.
+        QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
+        ResizeCount count;
+        card->installEventFilter(&count);
+        QTest::mouseClick(more, Qt::LeftButton);
+        const QList<ReviewSuggestionChip *> chips = card->findChildren<ReviewSuggestionChip *>();
+        QCOMPARE(chips.size(), made + ReviewDiaryCard::planBatch);
+        QTRY_VERIFY2(chips.last()->isVisible() && card->height() == card->heightForWidth(card->width()),
+                     "the batch was not laid out");
+        // Once for the batch; a second time at most as the list's bar follows the taller card.
+        QVERIFY2(count.resizes <= 2, qPrintable(QString::number(count.resizes)));
+        card->removeEventFilter(&count);
+    }
+    QCOMPARE(card->findChildren<ReviewSuggestionChip *>().last()->stockCode(), QStringLiteral("600199"));
+}
+
+// A card of two thousand plans is tens of thousands of pixels high: its shadow is painted from pieces of a
+// size that does not grow with it. Blurred whole, it was made again at every paint (a click on "加载更多",
+// a scroll), as large as the card.
+void ReviewDiaryTest::aTallCardsShadowIsPaintedFromPiecesOfAFixedSize_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("open") << true;
+    QTest::newRow("closed") << false;
+}
+
+void ReviewDiaryTest::aTallCardsShadowIsPaintedFromPiecesOfAFixedSize()
+{
+    QFETCH(bool, open);
+    ReviewDiary review;
+    review.id = 1;
+    review.reviewDate = 20240105;
+    review.marketSentiment = QStringLiteral("46-55情绪平稳");
+    ReviewDiaryCard card(review, open, {}, {});
+    card.setStyleSheet(ReviewDiaryCard::listStyleSheet());
+    card.setFixedSize(600, 30000);
+    TallestPicture device(QSize(700, 30100));
+    card.render(&device, QPoint(50, 50));
+    QVERIFY(device.pictures() > 0);
+    QVERIFY2(device.tallest() < 1000, qPrintable(QString::number(device.tallest())));
 }
 
 VORNIC_TEST_MAIN(ReviewDiaryTest)

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <qdrawutil.h>
+
+#include <cmath>
 
 QT_BEGIN_NAMESPACE
 // Qt's own blur, which its drop shadow filter runs on the outline's alpha (exported by Qt Widgets, not
@@ -40,8 +43,7 @@ void ReviewCardShadow::setPaintedApart(bool apart)
 void ReviewCardShadow::draw(QPainter *painter)
 {
     const QRect card = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect();
-    const QPointF reach = boundingRectFor(QRectF(QPointF(0, 0), card.size())).topLeft();
-    painter->drawPixmap(card.topLeft() + reach, shadowFor(card.size()));
+    drawShadow(painter, card);
     if (!m_paintedApart) {
         drawSource(painter);
         return;
@@ -49,6 +51,37 @@ void ReviewCardShadow::draw(QPainter *painter)
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
     painter->drawPixmap(offset, picture);
+}
+
+// A card no larger than the slices is blurred whole. A larger one takes the blurred outline of a card of
+// the slices' size: its corners as they are, its middle row and column stretched along the edges and over
+// the middle. They lie beyond the blur's reach of every corner, so each is what the same row or column of
+// the whole card's blur holds, and the shadow costs what is painted, not the card's size: blurred whole,
+// a card of two thousand plans (tens of thousands of pixels high) was blurred again at every paint.
+void ReviewCardShadow::drawShadow(QPainter *painter, const QRect &card) const
+{
+    const int slices = 2 * sliceMargin() + 1;
+    if (card.width() <= slices || card.height() <= slices) {
+        const QPointF reach = boundingRectFor(QRectF(QPointF(0, 0), card.size())).topLeft();
+        painter->drawPixmap(card.topLeft() + reach, shadowFor(card.size()));
+        return;
+    }
+    const QPixmap sliced = shadowFor(QSize(slices, slices));
+    const QRectF slicedReach = boundingRectFor(QRectF(0, 0, slices, slices));
+    const QRectF reach = boundingRectFor(QRectF(QPointF(0, 0), card.size())).translated(card.topLeft());
+    // From the picture's edges to the outline's middle row and column.
+    const QPointF outline = m_offset - slicedReach.topLeft();
+    const int left = int(outline.x()) + sliceMargin();
+    const int top = int(outline.y()) + sliceMargin();
+    const QMargins margins(left, top, sliced.width() - left - 1, sliced.height() - top - 1);
+    qDrawBorderPixmap(painter, reach.toAlignedRect(), margins, sliced, sliced.rect(), margins);
+}
+
+// How far from a corner the blurred outline keeps changing along the edge: the corner's round and the
+// blur's reach from it, with room for the blur's tail.
+int ReviewCardShadow::sliceMargin() const
+{
+    return int(std::ceil(m_cornerRadius + 4 * m_blurRadius));
 }
 
 // The blurred outline in the shadow's colour, over the whole reach, made as Qt's drop shadow filter makes it.

@@ -8,8 +8,8 @@
 // The shadow under a review card, as Qt's drop shadow casts it under an opaque rounded rectangle, without
 // what that costs in a long list: Qt's effect renders its widget to a picture at every paint, and each such
 // render first visits every widget of the window (QWidgetPrivate::prepareToRender), so a tab of thousands
-// of cards took a second per scrolled frame. This one blurs the rounded outline once per size (the closed
-// cards share one) and paints the card as any widget is painted.
+// of cards took a second per scrolled frame. This one blurs the rounded outline of a card of a small size
+// once, stretches its edges along a card of any size, and paints the card as any widget is painted.
 class ReviewCardShadow : public QGraphicsEffect
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    void drawShadow(QPainter *painter, const QRect &card) const;
+    int sliceMargin() const;
     QPixmap shadowFor(QSize size) const;
 
     qreal m_blurRadius;

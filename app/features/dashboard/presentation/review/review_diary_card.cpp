@@ -147,10 +147,9 @@ void ReviewDiaryCard::buildSuggestions()
     auto *layout = new QVBoxLayout(m_suggestions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *chips = new QWidget(m_suggestions);
-    m_chips = new FlowLayout(chips, 8);
-    m_chips->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chips);
+    m_chipBlocks = new QVBoxLayout;
+    m_chipBlocks->setSpacing(8);
+    layout->addLayout(m_chipBlocks);
     addPlans(planBatch);
     if (m_madeChips.size() < m_plans.size()) {
         m_morePlans = new ReviewMoreButton(m_suggestions);
@@ -159,17 +158,26 @@ void ReviewDiaryCard::buildSuggestions()
     }
 }
 
-// Makes the next `count` plans; the button for more goes once the last is made.
+// Makes the next `count` plans, in a block of their own that is filled before it is shown, and shown at
+// once: a plan shown in a shown flow laid out that flow and everything around it again, every plan shown
+// before it included, so that a press of "加载更多" cost more the more plans it followed. The button for
+// more goes once the last is made.
 void ReviewDiaryCard::addPlans(qsizetype count)
 {
-    QWidget *chips = m_chips->parentWidget();
     const qsizetype end = std::min(m_plans.size(), m_madeChips.size() + count);
-    for (qsizetype index = m_madeChips.size(); index < end; ++index) {
-        const StockSuggestion &plan = m_plans.at(index);
-        auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
-                                              m_impulse.value(plan.stockCode, false), chips);
-        m_chips->addWidget(chip);
-        m_madeChips.append(chip);
+    if (end > m_madeChips.size()) {
+        auto *block = new QWidget(m_suggestions);
+        auto *flow = new FlowLayout(block, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (qsizetype index = m_madeChips.size(); index < end; ++index) {
+            const StockSuggestion &plan = m_plans.at(index);
+            auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
+                                                  m_impulse.value(plan.stockCode, false), block);
+            flow->addWidget(chip);
+            m_madeChips.append(chip);
+        }
+        m_chipBlocks->addWidget(block);
+        block->setVisible(true);
     }
     if (m_morePlans && m_madeChips.size() >= m_plans.size()) {
         // Later: the last press came from the button itself.

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
-class FlowLayout;
 class QToolButton;
+class QVBoxLayout;
 class QVariantAnimation;
 class ReviewMoreButton;
 class ReviewSuggestionChip;
@@ -62,10 +62,10 @@ private:
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
     QString m_remark;
-    // Where the plans go when the card is first open; the plans made so far of all the review's plans,
-    // and the marks of those still to make.
+    // Where the plans go when the card is first open, a block of them at a time; the plans made so far
+    // of all the review's plans, and the marks of those still to make.
     QWidget *m_suggestions = nullptr;
-    FlowLayout *m_chips = nullptr;
+    QVBoxLayout *m_chipBlocks = nullptr;
     ReviewMoreButton *m_morePlans = nullptr;
     QList<ReviewSuggestionChip *> m_madeChips;
     QList<StockSuggestion> m_plans;
