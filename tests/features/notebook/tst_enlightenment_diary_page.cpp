@@ -617,8 +617,8 @@ private slots:
         QTest::newRow("line break ends it") << "第一行\n第二行" << "第一行";
         QTest::newRow("exclamation and question marks") << "涨停！追不追？" << "涨停";
         QTest::newRow("a picture counts as a character") << "图\uFFFC后" << "图\uFFFC后";
-        // Mend: the 20th unit would split an emoji; the cut goes before it.
-        QTest::newRow("no half emoji") << "一二三四五六七八九十一二三四五六七八九😀尾巴" << "一二三四五六七八九十一二三四五六七八九…";
+        // An emoji is one character: the 20th here, kept whole before the "…".
+        QTest::newRow("no half emoji") << "一二三四五六七八九十一二三四五六七八九😀尾巴" << "一二三四五六七八九十一二三四五六七八九😀…";
     }
 
     void titleRule()
