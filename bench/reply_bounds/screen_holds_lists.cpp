@@ -1078,7 +1078,7 @@ void fundPlansDialog(FakeJournalServer &server)
 // --- The note stock picker -------------------------------------------------------------------------
 
 // One account holding as many stocks as the bound of objects lets through, their names filling the bytes;
-// the picker opened until it lists them.
+// the picker opened until it lists every one, then brought to the last.
 void noteStockPicker(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
@@ -1093,6 +1093,9 @@ void noteStockPicker(FakeJournalServer &server)
     auto *picker = new StockPickerDialog(ApiService(), kAccountId, {}, root.window.get());
     picker->show();
     waitFor([picker] { return !picker->isLoadingHoldings() && !picker->listedKeys().isEmpty(); });
+    if (picker->listedKeys().size() != count)
+        throw std::runtime_error("the stock picker does not list every holding");
+    driveToLastRow([picker] { scrollListToItsEnd(shownList(picker, QStringLiteral("noteList"))); });
     picker->deleteLater();
 }
 
