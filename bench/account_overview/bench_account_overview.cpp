@@ -497,10 +497,5 @@ int main(int argc, char **argv)
     BenchHome home(std::chrono::seconds(2));
     Journal served;
     journal = &served;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }

@@ -352,8 +352,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppLook::install();
     Clock::setFixed(JournalTime::of(today, QTime(10, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }

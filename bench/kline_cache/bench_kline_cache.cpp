@@ -152,8 +152,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchHome home(std::chrono::seconds(5));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }

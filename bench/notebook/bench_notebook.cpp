@@ -209,8 +209,5 @@ int main(int argc, char **argv)
     const QString child = qEnvironmentVariable(FirstClickChild::variable);
     if (!child.isEmpty() && FirstClickChild::run())
         return FirstClickChild::run()(child);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }

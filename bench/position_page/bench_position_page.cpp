@@ -369,8 +369,5 @@ int main(int argc, char **argv)
     config.aiBaseUrl.clear();
     AppConfig::setCurrent(config);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }

@@ -12,7 +12,7 @@
 // painted) gives a fast figure of nothing, and a ratio of it looks like a gain. So every benchmark checks that
 // its subject did the work (the rows were read, the view holds them and painted, the image was drawn on) and
 // a run that did not is reported as an error in place of its figures; the program then ends with status 1
-// (exitStatus), so that a script that runs it stops too.
+// (runBenchmarks), so that a script that runs it stops too.
 namespace WorkDone {
 
 inline bool &anyFailed()
@@ -50,9 +50,15 @@ inline bool drawnOn(const QImage &image, const QColor &ground)
     return false;
 }
 
-// What a benchmark program returns once its benchmarks ran: 1 when a run did not do its work.
-inline int exitStatus()
+// Runs the benchmarks the command line asks for, as a benchmark program's main does, and gives what the
+// program returns: 1 for an argument it does not know, or when a run did not do its work.
+inline int runBenchmarks(int &argc, char **argv)
 {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return anyFailed() ? 1 : 0;
 }
 

@@ -168,10 +168,5 @@ BENCHMARK(BM_DecodeToParseRatio)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return WorkDone::exitStatus();
+    return WorkDone::runBenchmarks(argc, argv);
 }
