@@ -1,11 +1,13 @@
 // The shared adaptive table: a reset with new rows and its paint, against the plain-Qt baseline of a
 // QTableView over a model of the same cells at the same size, in turn in one loop; counter
-// adaptive_to_plain.
+// adaptive_to_plain. A run in which a table did not hold the 1,000 rows, or painted less than once a reset,
+// is an error (WorkDone).
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "support/app_look.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -167,6 +169,7 @@ public:
         while (m_paints == before)
             QCoreApplication::processEvents();
     }
+    int paints() const { return m_paints; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -203,6 +206,8 @@ struct AdaptiveSide
         table.setItems(stocks);
         watch.awaitPaint();
     }
+
+    int rows() const { return table.view()->model()->rowCount(); }
 };
 
 // What a screen would get from Qt alone: QTableView with its default delegate and headers.
@@ -242,7 +247,19 @@ struct PlainSide
         model.setItemCount(static_cast<int>(stocks.size()));
         watch.awaitPaint();
     }
+
+    int rows() const { return view.model()->rowCount(); }
 };
+
+// After a side's loop: it holds the rows it was given last, and painted for every reset.
+template<typename Side>
+bool showedTheRows(benchmark::State &state, const Side &side, int paintsBefore)
+{
+    const int resets = int(state.iterations());
+    return WorkDone::require(state, side.rows() == rowCount, "a table does not hold the rows it was given")
+           && WorkDone::require(state, side.watch.paints() - paintsBefore >= resets,
+                                "a table painted less than once a reset");
+}
 
 // Each side's items are emptied outside the timing, so that every iteration is a reset from an empty
 // table to 1,000 rows, as when a tab's positions arrive.
@@ -258,20 +275,24 @@ void BM_AdaptiveTableResetAndPaint(benchmark::State &state)
 {
     const QList<HeldStock> stocks = heldStocks();
     AdaptiveSide side;
+    const int paintsBefore = side.watch.paints();
     for (auto _ : state) {
         emptyUntimed(state, side);
         side.resetAndPaint(stocks);
     }
+    showedTheRows(state, side, paintsBefore);
 }
 
 void BM_PlainTableViewResetAndPaint(benchmark::State &state)
 {
     const QList<HeldStock> stocks = heldStocks();
     PlainSide side;
+    const int paintsBefore = side.watch.paints();
     for (auto _ : state) {
         emptyUntimed(state, side);
         side.resetAndPaint(stocks);
     }
+    showedTheRows(state, side, paintsBefore);
 }
 
 // Both sides in turn within each iteration, so that the ratio holds on a busy machine whose speed drifts
@@ -284,6 +305,8 @@ void BM_AdaptiveToPlainRatio(benchmark::State &state)
     PlainSide plain;
     Clock::duration adaptiveTime{};
     Clock::duration plainTime{};
+    const int adaptivePaints = adaptive.watch.paints();
+    const int plainPaints = plain.watch.paints();
     for (auto _ : state) {
         state.PauseTiming();
         adaptive.reset({});
@@ -297,6 +320,8 @@ void BM_AdaptiveToPlainRatio(benchmark::State &state)
         adaptiveTime += middle - start;
         plainTime += end - middle;
     }
+    if (!showedTheRows(state, adaptive, adaptivePaints) || !showedTheRows(state, plain, plainPaints))
+        return;
     state.counters["adaptive_to_plain"] = std::chrono::duration<double>(adaptiveTime).count()
                                           / std::chrono::duration<double>(plainTime).count();
 }
@@ -313,10 +338,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     AppLook::install();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

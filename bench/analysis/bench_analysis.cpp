@@ -5,6 +5,8 @@
 //   antialiased), which is how the chart strokes its line; counter chart_to_bare;
 // - the profit calendar's day grid (ProfitDayGrid, a month of rows) against drawText of the same day
 //   numbers and value texts into a five-column grid; counter grid_to_bare.
+// A run in which the chart did not hold the year's points, the grid the month's days, or a widget painted less
+// than once a delivery, is an error (WorkDone).
 #include "shared/theme/app_theme.h"
 #include "app_simple/models/profit_calendar_row.h"
 #include "core/utils/clock.h"
@@ -12,6 +14,8 @@
 #include "features/dashboard/presentation/analysis/daily_profit_chart.h"
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
 #include "support/app_look.h"
+#include "support/paint_counter.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -180,17 +184,37 @@ void deliverToBareCells(BareCells &bare, const QHash<qint64, ProfitCalendarRow> 
     bare.repaint();
 }
 
+// After a loop of deliveries: the chart holds the year it was given, and painted for each.
+bool chartShowsTheYear(benchmark::State &state, DailyProfitChart &chart, const PaintCounter &paints)
+{
+    return WorkDone::require(state, chart.model().size() == yearOfDays, "the chart does not hold the year's points")
+           && paints.paintedAtLeast(state, int(state.iterations()));
+}
+
+// After a loop of deliveries: the grid shows a value for every day of the month it was given, and painted
+// for each delivery.
+bool gridShowsTheMonth(benchmark::State &state, ProfitDayGrid &grid, const PaintCounter &paints)
+{
+    const QList<ProfitDayGrid::Cell> cells = grid.cells();
+    const auto valued = std::count_if(cells.cbegin(), cells.cend(),
+                                      [](const ProfitDayGrid::Cell &cell) { return cell.value.has_value(); });
+    return WorkDone::require(state, valued == monthOfRows(0).size(), "the grid does not show the month's days")
+           && paints.paintedAtLeast(state, int(state.iterations()));
+}
+
 void BM_ChartYearToFirstPaint(benchmark::State &state)
 {
     DailyProfitChart chart;
     showAt(chart, chartSize);
+    PaintCounter paints(&chart);
     const std::array lists{yearOfPoints(0), yearOfPoints(1)};
     int turn = 0;
     for (auto _ : state) {
         deliverToChart(chart, lists.at(turn));
         turn = 1 - turn;
     }
-    state.counters["points"] = chart.model().size();
+    if (chartShowsTheYear(state, chart, paints))
+        state.counters["points"] = chart.model().size();
 }
 
 // The pointer moving from one point to another over a shown year: the tooltip's repaint.
@@ -201,14 +225,21 @@ void BM_ChartHoverRepaint(benchmark::State &state)
     deliverToChart(chart, yearOfPoints(0));
     const QRectF plot = chart.plotRect();
     const std::array<QPointF, 2> spots{chart.model().position(100, plot), chart.model().position(200, plot)};
+    PaintCounter paints(&chart);
+    int touchedBoth = 0;
     int turn = 0;
     for (auto _ : state) {
         QMouseEvent move(QEvent::MouseMove, spots.at(turn), chart.mapToGlobal(spots.at(turn)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&chart, &move);
         chart.repaint();
+        touchedBoth += chart.touchedIndex() == (turn == 0 ? 100 : 200) ? 1 : 0;
         turn = 1 - turn;
     }
+    if (!WorkDone::require(state, touchedBoth == int(state.iterations()),
+                           "the pointer did not reach the point under it at every move")
+        || !paints.paintedAtLeast(state, int(state.iterations())))
+        return;
     state.counters["touched"] = chart.touchedIndex().value_or(-1);
 }
 
@@ -216,37 +247,43 @@ void BM_BareLinesYear(benchmark::State &state)
 {
     BareLines bare;
     showAt(bare, chartSize);
+    PaintCounter paints(&bare);
     const std::array lists{yearOfPoints(0), yearOfPoints(1)};
     int turn = 0;
     for (auto _ : state) {
         deliverToBareLines(bare, lists.at(turn));
         turn = 1 - turn;
     }
+    paints.paintedAtLeast(state, int(state.iterations()));
 }
 
 void BM_DayGridMonthToFirstPaint(benchmark::State &state)
 {
     ProfitDayGrid grid;
     showAt(grid, gridSize);
+    PaintCounter paints(&grid);
     const std::array months{monthOfRows(0), monthOfRows(1)};
     int turn = 0;
     for (auto _ : state) {
         deliverToGrid(grid, months.at(turn));
         turn = 1 - turn;
     }
-    state.counters["cells"] = double(grid.cells().size());
+    if (gridShowsTheMonth(state, grid, paints))
+        state.counters["cells"] = double(grid.cells().size());
 }
 
 void BM_BareCellTextsMonth(benchmark::State &state)
 {
     BareCells bare;
     showAt(bare, gridSize);
+    PaintCounter paints(&bare);
     const std::array months{monthOfRows(0), monthOfRows(1)};
     int turn = 0;
     for (auto _ : state) {
         deliverToBareCells(bare, months.at(turn));
         turn = 1 - turn;
     }
+    paints.paintedAtLeast(state, int(state.iterations()));
 }
 
 // Both in one loop, each timed on its own, so that the ratio is of the same moment of a busy machine.
@@ -278,8 +315,11 @@ void BM_ChartToBareRatio(benchmark::State &state)
     BareLines bare;
     showAt(chart, chartSize);
     showAt(bare, chartSize);
+    PaintCounter chartPaints(&chart);
+    PaintCounter barePaints(&bare);
     runRatio(state, chart, bare, std::array{yearOfPoints(0), yearOfPoints(1)}, deliverToChart,
              deliverToBareLines, "chart_to_bare");
+    chartShowsTheYear(state, chart, chartPaints) && barePaints.paintedAtLeast(state, int(state.iterations()));
 }
 
 void BM_DayGridToBareRatio(benchmark::State &state)
@@ -288,8 +328,11 @@ void BM_DayGridToBareRatio(benchmark::State &state)
     BareCells bare;
     showAt(grid, gridSize);
     showAt(bare, gridSize);
+    PaintCounter gridPaints(&grid);
+    PaintCounter barePaints(&bare);
     runRatio(state, grid, bare, std::array{monthOfRows(0), monthOfRows(1)}, deliverToGrid, deliverToBareCells,
              "grid_to_bare");
+    gridShowsTheMonth(state, grid, gridPaints) && barePaints.paintedAtLeast(state, int(state.iterations()));
 }
 
 } // namespace
@@ -309,8 +352,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppLook::install();
     Clock::setFixed(JournalTime::of(today, QTime(10, 0)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

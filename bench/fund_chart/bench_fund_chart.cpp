@@ -1,10 +1,12 @@
 // The fund detail page's performance chart (PolyPainter: grid, labels, three years of daily NAVs as a
 // percentage curve, trade and dividend marks, the cost line and a crosshair with its tooltip) painted
 // into a QImage, against the plain-Qt baseline of the fastest drawing of the same curve: QPainter::drawLines
-// of the same 1,095 points' segments with the chart's own pen, antialiased, on the same image.
+// of the same 1,095 points' segments with the chart's own pen, antialiased, on the same image. A run whose
+// image was left white by either is an error (WorkDone).
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 #include "support/app_look.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QDate>
@@ -95,12 +97,19 @@ double seconds(std::chrono::steady_clock::duration elapsed)
     return std::chrono::duration<double>(elapsed).count();
 }
 
+// After a loop: the last painting drew on the white ground.
+bool drawn(benchmark::State &bench, const QImage &image, const char *what)
+{
+    return WorkDone::require(bench, WorkDone::drawnOn(image, Qt::white), std::string(what) + " drew nothing");
+}
+
 void BM_ChartPaint(benchmark::State &bench)
 {
     const PolyPainter painter(inputs());
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bench)
         paintChart(image, painter);
+    drawn(bench, image, "the chart");
 }
 
 void BM_BareLines(benchmark::State &bench)
@@ -109,6 +118,7 @@ void BM_BareLines(benchmark::State &bench)
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bench)
         paintLines(image, segments);
+    drawn(bench, image, "the bare lines");
 }
 
 // Both in turn in one loop; the counter is the chart's time divided by the bare lines'.
@@ -117,17 +127,20 @@ void BM_ChartToLinesRatio(benchmark::State &bench)
     const PolyPainter painter(inputs());
     const QList<QLineF> segments = points(painter.inputs());
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    QImage lines(imageSize, QImage::Format_ARGB32_Premultiplied);
     std::chrono::steady_clock::duration chartTime{};
     std::chrono::steady_clock::duration lineTime{};
     for (auto _ : bench) {
         const auto start = std::chrono::steady_clock::now();
         paintChart(image, painter);
         const auto middle = std::chrono::steady_clock::now();
-        paintLines(image, segments);
+        paintLines(lines, segments);
         const auto end = std::chrono::steady_clock::now();
         chartTime += middle - start;
         lineTime += end - middle;
     }
+    if (!drawn(bench, image, "the chart") || !drawn(bench, lines, "the bare lines"))
+        return;
     bench.counters["chart_to_lines"] = seconds(chartTime) / std::max(seconds(lineTime), 1e-12);
 }
 
@@ -143,8 +156,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLook::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

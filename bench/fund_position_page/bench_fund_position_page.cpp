@@ -1,8 +1,9 @@
 // The fund positions tab (FundPositionPage) with 1,000 funds against the stock positions tab
 // (PositionPage, the yardstick here: a table already measured against a plain QTableView) with the same
 // rows, each in a 1440 x 900 window offscreen: a delivered positions state to the first paint (two
-// different lists in turn, each read anew; a run that paints nothing is an error), a re-sort by a column
-// title, and the pointer moving across twelve rows.
+// different lists in turn, each read anew), a re-sort by a column title, and the pointer moving across twelve
+// rows. A run in which the tab did not show the 1,000 rows, a click did not sort them, or the table painted
+// less than once a step, is an error (WorkDone).
 #include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -17,6 +18,7 @@
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
 #include "support/paint_counter.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -160,6 +162,15 @@ std::array<int, 2> sortTitles(Tab tab)
     return {PositionColumns::MarketValue, PositionColumns::FloatingProfit};
 }
 
+// The tab shows the 1,000 positions, its table a row for each.
+bool showsEveryRow(benchmark::State &state, Screen &screen)
+{
+    return WorkDone::require(state,
+                             screen.shownRows().size() == positionCount
+                                 && screen.table()->view()->model()->rowCount() >= positionCount,
+                             "the tab does not show the 1,000 positions");
+}
+
 // A positions state of 1,000 rows reaches the tab, which lays out the table and paints. The two lists
 // of the repository come in turn, so every delivery is a new state; a run with fewer paints than
 // deliveries is an error.
@@ -173,7 +184,7 @@ void BM_StateToFirstPaint(benchmark::State &state, Tab tab)
         screen.load();
         ++deliveries;
     }
-    if (!paints.paintedAtLeast(state, deliveries))
+    if (!showsEveryRow(state, screen) || !paints.paintedAtLeast(state, deliveries))
         return;
     state.counters["paints_per_delivery"] = double(paints.paints()) / deliveries;
 }
@@ -183,13 +194,21 @@ void BM_ResortByColumnTitle(benchmark::State &state, Tab tab)
 {
     Screen screen(tab);
     screen.load();
+    if (!showsEveryRow(state, screen))
+        return;
     const std::array<int, 2> titles = sortTitles(tab);
+    PaintCounter paints(screen.table()->view()->viewport());
+    int sorts = 0;
+    QObject::connect(screen.table(), &FluentTableBase::sortChanged, screen.table(), [&sorts] { ++sorts; });
     int turn = 0;
     for (auto _ : state) {
         screen.clickTitle(titles.at(turn));
         screen.settle();
         turn = 1 - turn;
     }
+    const int clicks = int(state.iterations());
+    WorkDone::require(state, sorts == clicks, "a click on a title did not sort the rows")
+        && paints.paintedAtLeast(state, clicks);
 }
 
 // The pointer moving down across twelve rows, each entry repainting the rows it left and entered.
@@ -197,8 +216,13 @@ void BM_HoverAcrossRows(benchmark::State &state, Tab tab)
 {
     Screen screen(tab);
     screen.load();
+    if (!showsEveryRow(state, screen))
+        return;
+    PaintCounter paints(screen.table()->view()->viewport());
     for (auto _ : state)
         screen.hoverDown(12);
+    // Each move enters another row, which repaints.
+    paints.paintedAtLeast(state, 12 * int(state.iterations()));
 }
 
 BENCHMARK_CAPTURE(BM_StateToFirstPaint, stock_baseline, Tab::Stock)->Unit(benchmark::kMillisecond);
@@ -232,8 +256,5 @@ int main(int argc, char **argv)
     config.aiBaseUrl.clear();
     AppConfig::setCurrent(config);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

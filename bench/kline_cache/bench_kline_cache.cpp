@@ -1,7 +1,10 @@
 // The local k-line cache: 10,000 daily rows (about 1 MB of JSON) saved and read back, the read against
-// the plain-Qt baseline QJsonDocument::fromJson of the same text, in turn in one loop; counter ratio.
+// the plain-Qt baseline QJsonDocument::fromJson of the same text, in turn in one loop; counter ratio. A run
+// whose rows were not saved or read back whole, or whose baseline did not read them, is an error (WorkDone):
+// without an open box store (run under the keyring session) a save keeps nothing.
 #include "core/utils/storage_utils.h"
 #include "support/bench_home.h"
+#include "support/work_done.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,12 +55,23 @@ QByteArray storedText(const QList<QJsonObject> &rows)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
+constexpr char noStore[] = "no cached rows: the box store is not open (run under the keyring session)";
+
+// Whether the cache gives back every row.
+bool cachedWhole()
+{
+    const auto rows = StorageUtils::getKLineData(code);
+    return rows && rows->size() == rowCount;
+}
+
 void BM_SaveKLineData(benchmark::State &state)
 {
     const QList<QJsonObject> rows = dailyRows();
+    QCoro::waitFor(StorageUtils::clearKLineData(code));
     for (auto _ : state)
         QCoro::waitFor(StorageUtils::saveKLineData(code, rows));
-    state.SetItemsProcessed(state.iterations() * rowCount);
+    if (WorkDone::require(state, cachedWhole(), noStore))
+        state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
 void BM_GetKLineData(benchmark::State &state)
@@ -65,10 +79,8 @@ void BM_GetKLineData(benchmark::State &state)
     QCoro::waitFor(StorageUtils::saveKLineData(code, dailyRows()));
     for (auto _ : state) {
         auto rows = StorageUtils::getKLineData(code);
-        if (!rows || rows->size() != rowCount) {
-            state.SkipWithError("no cached rows: the box store is not open (run under the keyring session)");
+        if (!WorkDone::require(state, rows && rows->size() == rowCount, noStore))
             break;
-        }
         benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
@@ -77,6 +89,9 @@ void BM_GetKLineData(benchmark::State &state)
 void BM_BareFromJson(benchmark::State &state)
 {
     const QByteArray text = storedText(dailyRows());
+    if (!WorkDone::require(state, QJsonDocument::fromJson(text).array().size() == rowCount,
+                           "the baseline does not read the rows"))
+        return;
     for (auto _ : state) {
         QJsonDocument document = QJsonDocument::fromJson(text);
         benchmark::DoNotOptimize(document);
@@ -92,6 +107,9 @@ void BM_DecodeRatio(benchmark::State &state)
     const QList<QJsonObject> rows = dailyRows();
     QCoro::waitFor(StorageUtils::saveKLineData(code, rows));
     const QByteArray text = storedText(rows);
+    if (!WorkDone::require(state, QJsonDocument::fromJson(text).array().size() == rowCount,
+                           "the baseline does not read the rows"))
+        return;
     Clock::duration cache{};
     Clock::duration bare{};
     for (auto _ : state) {
@@ -108,10 +126,8 @@ void BM_DecodeRatio(benchmark::State &state)
             benchmark::DoNotOptimize(document);
         }
         const auto end = Clock::now();
-        if (!found) {
-            state.SkipWithError("no cached rows: the box store is not open (run under the keyring session)");
+        if (!WorkDone::require(state, found, noStore))
             break;
-        }
         cache += middle - start;
         bare += end - middle;
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
@@ -136,8 +152,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchHome home(std::chrono::seconds(5));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

@@ -1,13 +1,16 @@
 // The desktop k-line chart's own painting (KLineChartPainter, 2,500 daily candles, averages, volume and
 // trade letters) into a QImage, against Qt Charts (QCandlestickSeries in a QChart) drawing the same
 // candles into the same image, and a zoom step of each; counter qtcharts_to_own (Qt Charts' time over
-// ours). The yardstick is a whole chart, not a bare line, so no cheaper line drawing flatters it.
+// ours). The yardstick is a whole chart, not a bare line, so no cheaper line drawing flatters it. A run in
+// which the chart did not hold every candle in view, a zoom step moved nothing, or an image was left blank, is
+// an error (WorkDone).
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "features/kline/domain/kline_chart_state.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/presentation/kline_chart_painter.h"
 #include "support/app_look.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QChart>
@@ -160,30 +163,52 @@ void runRatio(benchmark::State &bench, Own own, Theirs theirs)
     bench.counters["qtcharts_to_own"] = seconds(theirTime) / std::max(seconds(ownTime), 1e-12);
 }
 
+// Before a loop: every candle is in view.
+bool allInView(benchmark::State &bench, const KLineChartState &state)
+{
+    return WorkDone::require(bench, state.visibleCandles().size() == candleCount, "not every candle is in view");
+}
+
+// After a loop: the image is no longer blank.
+bool drawn(benchmark::State &bench, const QImage &image, const char *what)
+{
+    return WorkDone::require(bench, WorkDone::drawnOn(image, Qt::white), std::string(what) + " drew nothing");
+}
+
 void BM_OwnPaint(benchmark::State &bench)
 {
     const auto state = allVisible();
+    if (!allInView(bench, *state))
+        return;
     QImage image = blankImage();
     for (auto _ : bench)
         paintOwn(image, *state);
-    bench.counters["candles"] = double(state->visibleCandles().size());
+    if (drawn(bench, image, "the chart"))
+        bench.counters["candles"] = double(state->visibleCandles().size());
 }
 
 void BM_QtChartsPaint(benchmark::State &bench)
 {
     const auto state = allVisible();
+    if (!allInView(bench, *state))
+        return;
     QtChartsCandles charts(*state);
     QImage image = blankImage();
     for (auto _ : bench)
         charts.paint(image);
+    drawn(bench, image, "Qt Charts");
 }
 
 void BM_PaintRatio(benchmark::State &bench)
 {
     const auto state = allVisible();
+    if (!allInView(bench, *state))
+        return;
     QtChartsCandles charts(*state);
-    QImage image = blankImage();
-    runRatio(bench, [&] { paintOwn(image, *state); }, [&] { charts.paint(image); });
+    QImage own = blankImage();
+    QImage theirs = blankImage();
+    runRatio(bench, [&] { paintOwn(own, *state); }, [&] { charts.paint(theirs); });
+    drawn(bench, own, "the chart") && drawn(bench, theirs, "Qt Charts");
 }
 
 // One wheel notch in, then one out (so the window stays comparable), each with its repaint; Qt Charts
@@ -191,19 +216,25 @@ void BM_PaintRatio(benchmark::State &bench)
 void BM_PanZoomStepRatio(benchmark::State &bench)
 {
     const auto state = allVisible();
+    if (!allInView(bench, *state))
+        return;
     QtChartsCandles charts(*state);
-    QImage image = blankImage();
+    QImage own = blankImage();
+    QImage theirs = blankImage();
     bool zoomIn = true;
+    int stills = 0;
     const auto ownStep = [&] {
-        state->onZoom(600, zoomIn ? -100 : 100, imageSize.width());
-        paintOwn(image, *state);
+        stills += state->onZoom(600, zoomIn ? -100 : 100, imageSize.width()) ? 0 : 1;
+        paintOwn(own, *state);
     };
     const auto chartsStep = [&] {
         charts.setRanges(*state);
-        charts.paint(image);
+        charts.paint(theirs);
         zoomIn = !zoomIn;
     };
     runRatio(bench, ownStep, chartsStep);
+    WorkDone::require(bench, stills == 0, std::to_string(stills) + " zoom steps moved nothing")
+        && drawn(bench, own, "the chart") && drawn(bench, theirs, "Qt Charts");
 }
 
 } // namespace
@@ -219,8 +250,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLook::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

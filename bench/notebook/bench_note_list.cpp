@@ -11,6 +11,7 @@
 #include "app_simple/models/enlightenment_diary.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "support/paint_counter.h"
+#include "support/work_done.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -147,10 +149,19 @@ struct RecentList
 
 using NoteLists = std::array<QList<EnlightenmentDiary>, 2>;
 
+// After a loop of deliveries: the list holds a row for each of the `notes` it was given last, and painted
+// for every delivery.
+bool showedEveryNote(benchmark::State &state, const RecentList &list, qsizetype notes, int deliveries)
+{
+    return WorkDone::require(state, list.view && list.view->model()->rowCount() >= notes,
+                             "a list does not hold the notes it was given")
+           && list.paints.paintedAtLeast(state, deliveries);
+}
+
 // Two panels, each given its two lists in turn, one after the other within each iteration: the time
-// each panel took.
-std::pair<BenchClock::duration, BenchClock::duration> showInTurn(benchmark::State &state, const NoteLists &first,
-                                                                 const NoteLists &second)
+// each panel took; none when a panel did not show its notes.
+std::optional<std::pair<BenchClock::duration, BenchClock::duration>>
+showInTurn(benchmark::State &state, const NoteLists &first, const NoteLists &second)
 {
     RecentList firstList;
     RecentList secondList;
@@ -161,6 +172,10 @@ std::pair<BenchClock::duration, BenchClock::duration> showInTurn(benchmark::Stat
         spent.second += secondList.show(second.at(turn));
         turn = 1 - turn;
     }
+    const int deliveries = int(state.iterations());
+    if (!showedEveryNote(state, firstList, first.at(0).size(), deliveries)
+        || !showedEveryNote(state, secondList, second.at(0).size(), deliveries))
+        return std::nullopt;
     return spent;
 }
 
@@ -168,7 +183,10 @@ std::pair<BenchClock::duration, BenchClock::duration> showInTurn(benchmark::Stat
 // list keeps it at 1 or below (the fixed cost of a paint spreads over more notes).
 void BM_RecentGrowth(benchmark::State &state)
 {
-    const auto [small, large] = showInTurn(state, {notes(100, 0), notes(100, 1)}, {notes(2000, 0), notes(2000, 1)});
+    const auto spent = showInTurn(state, {notes(100, 0), notes(100, 1)}, {notes(2000, 0), notes(2000, 1)});
+    if (!spent)
+        return;
+    const auto [small, large] = *spent;
     state.counters["growth_per_note"] = (seconds(large) / 2000) / (seconds(small) / 100);
 }
 
@@ -179,12 +197,13 @@ void BM_ClickNote(benchmark::State &state)
     const QList<EnlightenmentDiary> list = state.range(0) ? withBigNote(notes(2000, 0)) : notes(2000, 0);
     RecentList recent;
     recent.show(list);
-    if (!recent.view) {
-        state.SkipWithError("the panel has no list view");
+    if (!WorkDone::require(state, recent.view != nullptr, "the panel has no list view"))
         return;
-    }
-    QObject::connect(recent.panel, &NoteListPanel::noteChosen, recent.panel,
-                     [&](qint64 id) { recent.panel->setNotes(list, id); });
+    int chosen = 0;
+    QObject::connect(recent.panel, &NoteListPanel::noteChosen, recent.panel, [&](qint64 id) {
+        ++chosen;
+        recent.panel->setNotes(list, id);
+    });
     const std::array rows{1, 3};
     const int paintsBefore = recent.paints.paints();
     int turn = 0;
@@ -199,7 +218,8 @@ void BM_ClickNote(benchmark::State &state)
         turn = 1 - turn;
         ++clicks;
     }
-    if (!recent.paints.paintedAtLeast(state, clicks, paintsBefore))
+    if (!WorkDone::require(state, chosen == clicks, "a click did not choose its note")
+        || !recent.paints.paintedAtLeast(state, clicks, paintsBefore))
         return;
     state.counters["click_ms"] = seconds(spent) * 1000 / clicks;
     state.counters["click_frames"] = seconds(spent) * 1000 / clicks / 16;
@@ -211,7 +231,10 @@ void BM_BigNoteRatio(benchmark::State &state)
 {
     const NoteLists small{notes(2000, 0), notes(2000, 1)};
     const NoteLists big{withBigNote(small[0]), withBigNote(small[1])};
-    const auto [smallTime, bigTime] = showInTurn(state, small, big);
+    const auto spent = showInTurn(state, small, big);
+    if (!spent)
+        return;
+    const auto [smallTime, bigTime] = *spent;
     state.counters["big_to_small"] = seconds(bigTime) / seconds(smallTime);
     state.counters["big_note_mb"] = double(big[0].first().content.toUtf8().size()) / (1024 * 1024);
 }

@@ -19,6 +19,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/threads_at_exit.h"
 #include "support/note_list_probe.h"
+#include "support/work_done.h"
 
 #include "paint_end_application.h"
 
@@ -233,7 +234,7 @@ void BM_OpenBigNoteRatio(benchmark::State &state)
     const int wholeCharacters = whole.document()->characterCount();
     NotebookWindow notebook(notebookNotes(content));
     if (!notebook.click(kSmallNoteId) || !runUntil([&] { return notebook.shows(kSmallNoteId); })) {
-        state.SkipWithError("the small note did not open");
+        WorkDone::fail(state, "the small note did not open");
         return;
     }
     PlainTextWindow baseline(notebook.body()->size());
@@ -247,25 +248,25 @@ void BM_OpenBigNoteRatio(benchmark::State &state)
         paint.start(notebook.body()->viewport(), [&] { return notebook.shows(kBigNoteId); });
         turns.start();
         if (!notebook.click(kBigNoteId) || !paint.wait()) {
-            state.SkipWithError("the big note was never painted");
+            WorkDone::fail(state, "the big note was never painted");
             return;
         }
         opening += paint.took();
         if (!runUntil([&] { return notebook.shows(kBigNoteId, wholeCharacters); })) {
-            state.SkipWithError("the big note never came in whole");
+            WorkDone::fail(state, "the big note never came in whole");
             return;
         }
         filling += OpenClock::now() - paint.started();
         longestTurn = std::max(longestTurn, turns.stop());
         if (!notebook.click(kSmallNoteId) || !runUntil([&] { return notebook.shows(kSmallNoteId); })) {
-            state.SkipWithError("the small note did not open again");
+            WorkDone::fail(state, "the small note did not open again");
             return;
         }
 
         paint.start(baseline.edit->viewport(), [&] { return !baseline.edit->document()->isEmpty(); });
         baseline.edit->setPlainText(plain);
         if (!paint.wait()) {
-            state.SkipWithError("the plain text was never painted");
+            WorkDone::fail(state, "the plain text was never painted");
             return;
         }
         plainText += paint.took();

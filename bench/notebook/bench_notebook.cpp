@@ -8,6 +8,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
 #include "support/app_look.h"
+#include "support/work_done.h"
 
 #include "first_click_child.h"
 #include "paint_end_application.h"
@@ -103,6 +104,8 @@ void parseAndSetPlainText(const QString &content, const QString &plain)
 void BM_ParseDelta(benchmark::State &state)
 {
     const QString content = noteContent();
+    if (!WorkDone::require(state, DeltaReader::parse(content).has_value(), "the note's content does not parse"))
+        return;
     for (auto _ : state) {
         auto delta = DeltaReader::parse(content);
         benchmark::DoNotOptimize(delta);
@@ -111,18 +114,26 @@ void BM_ParseDelta(benchmark::State &state)
 
 void BM_FillDocument(benchmark::State &state)
 {
-    const DeltaDocument delta = *DeltaReader::parse(noteContent());
+    const auto parsed = DeltaReader::parse(noteContent());
+    if (!WorkDone::require(state, parsed.has_value(), "the note's content does not parse"))
+        return;
+    const DeltaDocument delta = *parsed;
+    int characters = 0;
     for (auto _ : state) {
         RichTextController controller;
         controller.setContent(delta);
         benchmark::DoNotOptimize(controller);
+        characters = controller.document()->characterCount();
     }
+    WorkDone::require(state, characters >= plainText().size(), "the document does not hold the note's text");
 }
 
 void BM_WriteContent(benchmark::State &state)
 {
     RichTextController controller;
     controller.setContent(*DeltaReader::parse(noteContent()));
+    if (!WorkDone::require(state, controller.content() == noteContent(), "the note does not come back unchanged"))
+        return;
     for (auto _ : state) {
         QString written = controller.content();
         benchmark::DoNotOptimize(written);
@@ -133,6 +144,9 @@ void BM_BaselineParseAndPlainDocument(benchmark::State &state)
 {
     const QString content = noteContent();
     const QString plain = plainText();
+    if (!WorkDone::require(state, QJsonDocument::fromJson(content.toUtf8()).isArray() && !plain.isEmpty(),
+                           "the baseline has no note to read"))
+        return;
     for (auto _ : state)
         parseAndSetPlainText(content, plain);
     state.SetBytesProcessed(state.iterations() * content.toUtf8().size());
@@ -141,10 +155,8 @@ void BM_BaselineParseAndPlainDocument(benchmark::State &state)
 void BM_ReadAndWriteNote(benchmark::State &state)
 {
     const QString content = noteContent();
-    if (readAndWrite(content) != content) {
-        state.SkipWithError("the note did not come back unchanged");
+    if (!WorkDone::require(state, readAndWrite(content) == content, "the note did not come back unchanged"))
         return;
-    }
     for (auto _ : state) {
         QString written = readAndWrite(content);
         benchmark::DoNotOptimize(written);
@@ -159,6 +171,9 @@ void BM_NoteToBaselineRatio(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     const QString content = noteContent();
     const QString plain = plainText();
+    if (!WorkDone::require(state, readAndWrite(content) == content && !plain.isEmpty(),
+                           "the note did not come back unchanged"))
+        return;
     Clock::duration baseline{};
     Clock::duration note{};
     for (auto _ : state) {
@@ -194,8 +209,5 @@ int main(int argc, char **argv)
     const QString child = qEnvironmentVariable(FirstClickChild::variable);
     if (!child.isEmpty() && FirstClickChild::run())
         return FirstClickChild::run()(child);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

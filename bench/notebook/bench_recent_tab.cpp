@@ -21,6 +21,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/threads_at_exit.h"
 #include "support/paint_counter.h"
+#include "support/work_done.h"
 
 #include "first_click_child.h"
 #include "paint_end_application.h"
@@ -267,7 +268,7 @@ void BM_RecentTabClickRatio(benchmark::State &state)
     const QStringList titles = tabTitles(notes);
     JournalServerFixture fixture;
     if (!fixture.start()) {
-        state.SkipWithError("the fake journal server did not start");
+        WorkDone::fail(state, "the fake journal server did not start");
         return;
     }
     serveTabNotes(fixture, notes);
@@ -282,12 +283,12 @@ void BM_RecentTabClickRatio(benchmark::State &state)
         QAbstractItemView *recent = notebook->recentList();
         QPushButton *segment = notebook->recentSegment();
         if (!notebook->loaded || !recent || !segment) {
-            state.SkipWithError("the notebook did not open with its notes");
+            WorkDone::fail(state, "the notebook did not open with its notes");
             return;
         }
         PlainTabWindow baseline(titles, notebook->listSize());
         if (!baseline.exposed) {
-            state.SkipWithError("the plain window was never shown");
+            WorkDone::fail(state, "the plain window was never shown");
             return;
         }
         PaintCounter programPaints(recent->viewport());
@@ -303,7 +304,7 @@ void BM_RecentTabClickRatio(benchmark::State &state)
             recentTook = clickToFirstPaint(segment, recent, count);
         }
         if (!recentTook || !plainTook) {
-            state.SkipWithError("a list never painted its rows after its click");
+            WorkDone::fail(state, "a list never painted its rows after its click");
             return;
         }
         if (!programPaints.paintedAtLeast(state, 1) || !plainPaints.paintedAtLeast(state, 1))
@@ -403,7 +404,7 @@ void BM_RecentTabFirstClick(benchmark::State &state)
         const std::optional<double> first = firstClickInChild(recentFirst ? kRecentClick : kPlainClick, count);
         const std::optional<double> second = firstClickInChild(recentFirst ? kPlainClick : kRecentClick, count);
         if (!first || !second) {
-            state.SkipWithError("a child process did not time its first click");
+            WorkDone::fail(state, "a child process did not time its first click");
             return;
         }
         recent += recentFirst ? *first : *second;

@@ -25,6 +25,7 @@
 #include "support/replies_in_flight.h"
 #include "support/test_certificates.h"
 #include "support/threads_at_exit.h"
+#include "support/work_done.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,6 +134,15 @@ struct Screen
     PositionPage *page = nullptr;
 };
 
+// The tab holds the 1,000 positions, and its table a row for each.
+bool showsEveryRow(benchmark::State &state, Screen &screen)
+{
+    return WorkDone::require(state,
+                             screen.page->positions().size() == positionCount
+                                 && screen.table()->view()->model()->rowCount() >= positionCount,
+                             "the tab does not show the 1,000 positions");
+}
+
 // A positions state of 1,000 rows reaches the tab, which lays out the table and paints.
 // The two lists of the repository come in turn, so every delivery is a new state that paints; a run
 // with fewer paints than deliveries is an error.
@@ -146,7 +156,7 @@ void BM_PositionsStateToFirstPaint(benchmark::State &state)
         screen.load();
         ++deliveries;
     }
-    if (!paints.paintedAtLeast(state, deliveries))
+    if (!showsEveryRow(state, screen) || !paints.paintedAtLeast(state, deliveries))
         return;
     state.counters["rows"] = double(screen.page->positions().size());
     state.counters["paints_per_delivery"] = double(paints.paints()) / deliveries;
@@ -157,13 +167,22 @@ void BM_ResortByColumnTitle(benchmark::State &state)
 {
     Screen screen;
     screen.load();
+    if (!showsEveryRow(state, screen))
+        return;
     const std::array<int, 2> titles{PositionColumns::MarketValue, PositionColumns::FloatingProfit};
+    PaintCounter paints(screen.table()->view()->viewport());
+    int sorts = 0;
+    QObject::connect(screen.table(), &FluentTableBase::sortChanged, screen.table(), [&sorts] { ++sorts; });
     int turn = 0;
     for (auto _ : state) {
         screen.clickTitle(titles.at(turn));
         screen.settle();
         turn = 1 - turn;
     }
+    const int clicks = int(state.iterations());
+    if (!WorkDone::require(state, sorts == clicks, "a click on a title did not sort the rows")
+        || !paints.paintedAtLeast(state, clicks))
+        return;
     state.counters["rows"] = double(screen.page->positions().size());
 }
 
@@ -172,6 +191,14 @@ void BM_SortOnly(benchmark::State &state)
 {
     const QList<StockPosition> rows = makePositions();
     PositionOrdering ordering;
+    ordering.setSort(QStringLiteral("marketValue"), true);
+    const QList<StockPosition> sorted = ordering.apply(rows);
+    if (!WorkDone::require(state,
+                           sorted.size() == rows.size()
+                               && sorted.first().currentMarketValue <= sorted.last().currentMarketValue
+                               && sorted.first().currentMarketValue != sorted.last().currentMarketValue,
+                           "the ordering does not sort by market value"))
+        return;
     bool ascending = false;
     for (auto _ : state) {
         ordering.setSort(QStringLiteral("marketValue"), ascending);
@@ -342,8 +369,5 @@ int main(int argc, char **argv)
     config.aiBaseUrl.clear();
     AppConfig::setCurrent(config);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

@@ -3,10 +3,12 @@
 // The journal's replies go through the shared client's parsing, the envelope and the trade list's reader
 // (a reply of any other shape is refused item by item there, the dearest way), the AI service's through
 // the reader of written JSON. Counters: each shape's milliseconds, and `worst_to_largest`, the dearest
-// shape over the largest real reply, for each client; all measured in one loop, shapes in turn. The list
+// shape over the largest real reply, for each client; all measured in one loop, shapes in turn. A shape that
+// does not parse, or a largest reply not read whole, is an error (WorkDone): it would time a refusal. The list
 // screens shown with the dearest reply each accepts are measured beside them (screen_holds.cpp).
 #include "support/app_look.h"
 #include "support/bench_trades.h"
+#include "support/work_done.h"
 #include "core/network/json_parser.h"
 #include "core/network/reply_size_limit.h"
 #include "data/models/base_response.h"
@@ -146,6 +148,30 @@ void readAi(const QByteArray &bytes)
     benchmark::DoNotOptimize(json);
 }
 
+// What each client makes of a reply before the loop: whether it parses, and how many items its list holds.
+struct Reading
+{
+    std::function<bool(const QByteArray &)> parses;
+    std::function<qsizetype(const QByteArray &)> listed;
+};
+
+const Reading journalReading{
+    [](const QByteArray &bytes) { return JsonParser::parse(bytes).has_value(); },
+    [](const QByteArray &bytes) -> qsizetype {
+        const auto reply = JsonParser::parse(bytes);
+        if (!reply)
+            return -1;
+        const auto envelope = BaseResponse<TolerantList<Trade>>::fromJson(reply->toObject(),
+                                                                           TolerantList<Trade>::payload(&readTrade));
+        return envelope && envelope->data() ? envelope->data()->items.size() : -1;
+    }};
+
+const Reading aiReading{
+    [](const QByteArray &bytes) { return JsonParser::parseWritten(QString::fromUtf8(bytes)).has_value(); },
+    [](const QByteArray &bytes) -> qsizetype {
+        return JsonParser::parse(bytes).value_or(QJsonValue())[QStringLiteral("results")].toObject().size();
+    }};
+
 using Clock = std::chrono::steady_clock;
 
 double milliseconds(Clock::duration duration)
@@ -155,19 +181,23 @@ double milliseconds(Clock::duration duration)
 
 // The largest real reply and every shape, in turn, within each iteration. Checked first: every shape
 // passes the client's bounds, and the bounds are at least four times the largest real reply.
-void measure(benchmark::State &state, const QByteArray &largest, const std::vector<Shape> &shapes,
-             const std::function<void(const QByteArray &)> &read, qint64 maxBytes, qint64 maxItems,
-             qint64 maxObjects)
+void measure(benchmark::State &state, const QByteArray &largest, qsizetype largestItems,
+             const std::vector<Shape> &shapes, const std::function<void(const QByteArray &)> &read,
+             const Reading &reading, qint64 maxBytes, qint64 maxItems, qint64 maxObjects)
 {
     if (4 * largest.size() > maxBytes || ReplySizeLimit::holdsMoreThan(largest, maxItems / 4, maxObjects / 4)) {
-        state.SkipWithError("the bounds are less than four times the largest real reply");
+        WorkDone::fail(state, "the bounds are less than four times the largest real reply");
         return;
     }
+    if (!WorkDone::require(state, reading.listed(largest) == largestItems, "the largest real reply is not read whole"))
+        return;
     for (const Shape &shape : shapes) {
         if (shape.bytes.size() > maxBytes || ReplySizeLimit::holdsMoreThan(shape.bytes, maxItems, maxObjects)) {
-            state.SkipWithError((shape.name + " is over the bounds").c_str());
+            WorkDone::fail(state, shape.name + " is over the bounds");
             return;
         }
+        if (!WorkDone::require(state, reading.parses(shape.bytes), shape.name + " does not parse"))
+            return;
     }
     Clock::duration largestTime{};
     std::map<std::string, Clock::duration> shapeTimes;
@@ -193,13 +223,13 @@ void measure(benchmark::State &state, const QByteArray &largest, const std::vect
 
 void BM_JournalRepliesAtTheBounds(benchmark::State &state)
 {
-    measure(state, largestJournalReply(), journalShapes(), readJournal, ReplySizeLimit::maxBytes,
-            ReplySizeLimit::maxItems, ReplySizeLimit::maxObjects);
+    measure(state, largestJournalReply(), 10000, journalShapes(), readJournal, journalReading,
+            ReplySizeLimit::maxBytes, ReplySizeLimit::maxItems, ReplySizeLimit::maxObjects);
 }
 
 void BM_AiRepliesAtTheBounds(benchmark::State &state)
 {
-    measure(state, largestAiReply(), aiShapes(), readAi, AiPredictionClient::maxReplyBytes,
+    measure(state, largestAiReply(), 3000, aiShapes(), readAi, aiReading, AiPredictionClient::maxReplyBytes,
             AiPredictionClient::maxReplyItems, AiPredictionClient::maxReplyObjects);
 }
 
@@ -241,9 +271,13 @@ void BM_AiForecastMemberOrder(benchmark::State &state)
         if (reply->size() > AiPredictionClient::maxReplyBytes
             || ReplySizeLimit::holdsMoreThan(*reply, AiPredictionClient::maxReplyItems,
                                              AiPredictionClient::maxReplyObjects)) {
-            state.SkipWithError("the forecast is over the AI client's bounds");
+            WorkDone::fail(state, "the forecast is over the AI client's bounds");
             return;
         }
+        const auto json = JsonParser::parseWritten(QString::fromUtf8(*reply));
+        const auto batch = json ? AiPredictionClient::batchOf(*json) : AiResult<AiPredictionClient::Batch>();
+        if (!WorkDone::require(state, batch && batch->results.size() == 1, "the forecast is not read"))
+            return;
     }
     Clock::duration ascendingTime{};
     Clock::duration descendingTime{};
@@ -276,10 +310,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLook::install();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WorkDone::runBenchmarks(argc, argv);
 }

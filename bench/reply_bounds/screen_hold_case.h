@@ -10,7 +10,8 @@ class QAbstractScrollArea;
 // One list screen driven with the dearest reply it accepts. `run` serves that reply on `server` (which the
 // application's configuration already points at, with a signed-in user), opens the screen as the user does
 // and returns once the screen shows what it was sent; the harness watches the window's thread meanwhile and
-// records the longest it was held.
+// records the longest it was held. A case that cannot show it (the screen never showed it, a part it drives is
+// not there) throws std::runtime_error, and the run ends with that error in place of its figures.
 struct ScreenHoldCase
 {
     std::string name;
@@ -24,7 +25,7 @@ struct ScreenHoldCase
 void driveToLastRow(const std::function<void()> &drive);
 
 // Holds `area`'s bar at its end, as a user drags it there and keeps it there, turning the event loop
-// until `reached` holds (the list's last record shown) or the cases' long wait has passed.
+// until `reached` holds (the list's last record shown); throws when the cases' long wait passed first.
 void scrollUntil(QAbstractScrollArea *area, const std::function<bool()> &reached);
 
 // The account screens: the account tabs, 账户管理 and the account selectors.

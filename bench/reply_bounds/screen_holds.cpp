@@ -1,7 +1,8 @@
 // What the list screens cost the window's thread when they show the dearest reply each accepts: every case
 // of the account screens and of the other list screens serves its reply on the fake journal server, opens
 // its screen as the user does and waits until the screen shows what it was sent, while a watch measures the
-// longest the window's thread was held. The fake server answers from a thread of its own (ServingThread),
+// longest the window's thread was held; a case whose screen never showed what it was sent, or whose list
+// was not brought to its last record, ends the run with an error (WorkDone). The fake server answers from a thread of its own (ServingThread),
 // as a real one answers from another machine: its TLS and its writing of replies of tens of megabytes are
 // not the program's, so the holds count only the program. Counters: each case's hold, `<name>_hold_ms`, and
 // the longest of them all, `screen_longest_hold_ms`; for a list that the case also brings to its last
@@ -13,6 +14,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/serving_thread.h"
 #include "support/threads_at_exit.h"
+#include "support/work_done.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -29,6 +31,7 @@
 #include <malloc.h>
 #endif
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,7 @@ void BM_ScreenHolds(benchmark::State &state)
     ThreadsAtExit::watch();
     JournalServerFixture fixture;
     if (!fixture.start()) {
-        state.SkipWithError(fixture.errorString().toStdString().c_str());
+        WorkDone::fail(state, fixture.errorString().toStdString());
         return;
     }
     const ServingThread serving(*fixture.server);
@@ -85,7 +88,7 @@ void BM_ScreenHolds(benchmark::State &state)
         try {
             cases.front().run(*fixture.server);
         } catch (const std::exception &error) {
-            state.SkipWithError((cases.front().name + ": " + error.what()).c_str());
+            WorkDone::fail(state, cases.front().name + ": " + error.what());
             return;
         }
         settle();
@@ -106,7 +109,7 @@ void BM_ScreenHolds(benchmark::State &state)
             } catch (const std::exception &error) {
                 watch.stop();
                 watchedCase = nullptr;
-                state.SkipWithError((screen.name + ": " + error.what()).c_str());
+                WorkDone::fail(state, screen.name + ": " + error.what());
                 return;
             }
             watchedCase = nullptr;
@@ -155,7 +158,7 @@ void scrollUntil(QAbstractScrollArea *area, const std::function<bool()> &reached
         return reached();
     };
     if (!QTest::qWaitFor(atTheEnd, 600000))
-        qWarning("a list was not brought to its last record");
+        throw std::runtime_error("a list was not brought to its last record");
 }
 
 BENCHMARK(BM_ScreenHolds)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -123,12 +123,15 @@ const QByteArray &twoFieldAccounts()
     return reply;
 }
 
-// Turns the event loop until `shown` holds (the dearest screens took minutes before they were views).
+// Turns the event loop until `shown` holds (the dearest screens took minutes before they were views); a
+// screen that never shows it ends the case with an error.
 void waitFor(const std::function<bool()> &shown)
 {
     QDeadlineTimer deadline(std::chrono::minutes(15));
     while (!shown() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!shown())
+        throw std::runtime_error("an account screen did not show what it was sent");
 }
 
 // The screen's layout and first paint, as the next turns of the event loop would do them.

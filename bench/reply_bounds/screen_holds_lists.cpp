@@ -185,10 +185,11 @@ qint64 textBytes(qint64 count, qint64 fixed)
     return (ReplySizeLimit::maxBytes - 4096) / count - fixed;
 }
 
+// A screen that never shows what it was sent ends the case with an error: its hold would be of nothing.
 void waitFor(const std::function<bool()> &shown)
 {
     if (!QTest::qWaitFor(shown, kWaitMs))
-        qWarning("a list screen did not show what it was sent");
+        throw std::runtime_error("a list screen did not show what it was sent");
 }
 
 // The application's root as StockTradeApp provides its blocs, with a navigator, shown at `size`.
@@ -269,7 +270,7 @@ void scrollSidewaysUntil(QAbstractScrollArea *area, const std::function<bool()> 
         return reached();
     };
     if (!QTest::qWaitFor(atTheEnd, kWaitMs))
-        qWarning("a row was not brought to its last record");
+        throw std::runtime_error("a row was not brought to its last record");
 }
 
 // The newest condition, the last of the chips, scrolled to and clicked, and shown.
@@ -277,7 +278,7 @@ void driveConditionChipsToTheNewest(ConditionListPage *page)
 {
     auto *strip = page->findChild<ConditionChipStrip *>();
     if (!strip)
-        return;
+        throw std::runtime_error("the conditions page has no chips");
     QListView *chips = strip->view();
     const QModelIndex last = chips->model()->index(chips->model()->rowCount() - 1, 0);
     scrollSidewaysUntil(chips, [chips, last] {
@@ -294,7 +295,7 @@ void driveIndicatorCardsToTheLast(ConditionListPage *page)
     auto *panel = page->findChild<QScrollArea *>(QStringLiteral("conditionPanel"));
     const auto *feed = shown<ScrollFeed>(page, QStringLiteral("indicatorFeed"));
     if (!panel || !feed)
-        return;
+        throw std::runtime_error("the condition shows no indicator cards");
     scrollUntil(panel, [feed] { return feed->made() == feed->total() && feed->row(feed->total() - 1)->isVisible(); });
 }
 
@@ -406,19 +407,20 @@ void buyConditionPicker(FakeJournalServer &server)
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("conditionPicker")), Qt::LeftButton);
     waitFor([] { return qobject_cast<SearchListPopup *>(QApplication::activePopupWidget()) != nullptr; });
     driveToLastRow([column, section] {
-        if (auto *picker = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget())) {
-            QListView *list = picker->list();
-            const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
-            // Its whole height in view: a long name runs past the view's side.
-            scrollUntil(list, [list, last] {
-                const QRect row = list->visualRect(last);
-                return row.top() >= 0 && row.bottom() < list->viewport()->height();
-            });
-            picker->close();
-        }
+        auto *picker = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
+        if (!picker)
+            throw std::runtime_error("the condition picker closed before it was scrolled");
+        QListView *list = picker->list();
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        // Its whole height in view: a long name runs past the view's side.
+        scrollUntil(list, [list, last] {
+            const QRect row = list->visualRect(last);
+            return row.top() >= 0 && row.bottom() < list->viewport()->height();
+        });
+        picker->close();
         QList<ScrollFeed *> feeds = section->findChildren<ScrollFeed *>();
         if (feeds.isEmpty())
-            return;
+            throw std::runtime_error("the buy dialog shows no checklist");
         ScrollFeed *checklist = feeds.first();
         scrollUntil(column, [checklist] {
             return checklist->made() == checklist->total() && checklist->row(checklist->total() - 1)->isVisible();
@@ -834,7 +836,7 @@ QListView *shownList(const QWidget *page, const QString &name)
 void scrollListToItsEnd(QListView *list)
 {
     if (!list)
-        return;
+        throw std::runtime_error("a list to scroll is not shown or holds nothing");
     scrollUntil(list, [list] {
         const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
         return inViewOf(list, list->viewport(), list->visualRect(last));
@@ -1142,7 +1144,7 @@ void fundPlansDialog(FakeJournalServer &server)
 // --- The note stock picker -------------------------------------------------------------------------
 
 // One account holding as many stocks as the bound of objects lets through, their names filling the bytes;
-// the picker opened until it lists them.
+// the picker opened until it lists every one, then brought to the last.
 void noteStockPicker(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
@@ -1157,6 +1159,9 @@ void noteStockPicker(FakeJournalServer &server)
     auto *picker = new StockPickerDialog(ApiService(), kAccountId, {}, root.window.get());
     picker->show();
     waitFor([picker] { return !picker->isLoadingHoldings() && !picker->listedKeys().isEmpty(); });
+    if (picker->listedKeys().size() != count)
+        throw std::runtime_error("the stock picker does not list every holding");
+    driveToLastRow([picker] { scrollListToItsEnd(shownList(picker, QStringLiteral("noteList"))); });
     picker->deleteLater();
 }
 

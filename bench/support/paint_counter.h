@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/work_done.h"
+
 #include <QEvent>
 #include <QObject>
 #include <QString>
@@ -7,10 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 // Counts the paints a widget gets, so that a benchmark of a first paint can tell that something was
-// painted at all: a run in which fewer paints came than were asked for is reported as an error.
+// painted at all: a run in which fewer paints came than were asked for is reported as an error (WorkDone).
 class PaintCounter : public QObject
 {
 public:
@@ -27,12 +27,9 @@ public:
     bool paintedAtLeast(benchmark::State &state, int expected, int from = 0) const
     {
         const int painted = m_paints - from;
-        if (painted >= expected)
-            return true;
-        const std::string message
-            = QStringLiteral("%1 paints for %2 deliveries: nothing was painted").arg(painted).arg(expected).toStdString();
-        state.SkipWithError(message.c_str());
-        return false;
+        return WorkDone::require(
+            state, painted >= expected,
+            QStringLiteral("%1 paints for %2 deliveries: nothing was painted").arg(painted).arg(expected).toStdString());
     }
 
 protected:

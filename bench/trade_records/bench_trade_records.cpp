@@ -1,8 +1,10 @@
 // Decoding a page of trade records (10,000 trades, 2.1 MB): the reply's bytes through the shared client's
 // JSON parsing, the envelope and the trade list's reader to the list of Trade, against the plain-Qt
 // baseline QJsonDocument::fromJson of the same bytes; counter decode_to_parse. Freeing a result is left
-// out of every timing (the parsed reply's too), and each decoding starts with the other's result freed.
+// out of every timing (the parsed reply's too), and each decoding starts with the other's result freed. A run
+// whose decoding or baseline does not read all 10,000 trades is an error (WorkDone).
 #include "support/bench_trades.h"
+#include "support/work_done.h"
 #include "core/network/json_parser.h"
 #include "data/models/base_response.h"
 #include "data/models/tolerant_list.h"
@@ -56,11 +58,21 @@ Decoded decodeTrades(const QByteArray &bytes)
     return decoded;
 }
 
+// Before a loop: the reply's bytes read to every trade, by the journal's way and by the baseline's.
+bool readsEveryTrade(benchmark::State &state, const QByteArray &bytes)
+{
+    const qsizetype parsed = QJsonDocument::fromJson(bytes)[QStringLiteral("data")].toArray().size();
+    return WorkDone::require(state, decodeTrades(bytes).trades.size() == recordCount && parsed == recordCount,
+                             "not every trade was read");
+}
+
 // Both measures time what is made from the bytes; freeing the result is left out of the timing, since it
 // is no part of decoding (and freeing 50,000 strings would weigh on the entities' side alone).
 void BM_QJsonDocumentParse(benchmark::State &state)
 {
     const QByteArray bytes = replyBytes();
+    if (!readsEveryTrade(state, bytes))
+        return;
     for (auto _ : state) {
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
@@ -74,10 +86,8 @@ void BM_QJsonDocumentParse(benchmark::State &state)
 void BM_DecodeTradeRecords(benchmark::State &state)
 {
     const QByteArray bytes = replyBytes();
-    if (decodeTrades(bytes).trades.size() != recordCount) {
-        state.SkipWithError("not every trade was read");
+    if (!readsEveryTrade(state, bytes))
         return;
-    }
     for (auto _ : state) {
         Decoded decoded = decodeTrades(bytes);
         benchmark::DoNotOptimize(decoded);
@@ -92,6 +102,8 @@ void BM_DecodeTradeRecords(benchmark::State &state)
 void BM_ReadTradesFromParsedReply(benchmark::State &state)
 {
     const QJsonObject reply = QJsonDocument::fromJson(replyBytes()).object();
+    if (!WorkDone::require(state, readTrades(reply).size() == recordCount, "not every trade was read"))
+        return;
     for (auto _ : state) {
         QList<Trade> trades = readTrades(reply);
         benchmark::DoNotOptimize(trades);
@@ -110,6 +122,8 @@ void BM_DecodeToParseRatio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const QByteArray bytes = replyBytes();
+    if (!readsEveryTrade(state, bytes))
+        return;
     Clock::duration parsing{};
     Clock::duration decoding{};
     auto parse = [&] {
@@ -152,4 +166,7 @@ BENCHMARK(BM_DecodeTradeRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTradesFromParsedReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeToParseRatio)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return WorkDone::runBenchmarks(argc, argv);
+}

@@ -121,6 +121,7 @@ private slots:
     void pickerTurnsASpinnerUntilTheHoldingsAreIn();
     void pickerSaysWhenTheHoldingsFailAndRetries_data();
     void pickerSaysWhenTheHoldingsFailAndRetries();
+    void aRetryAfterSomeAccountsWereReadListsEachCodeOnce();
     void pickerReadsManyAccountsAFewAtATimeAsTheListFills();
 
 private:
@@ -718,6 +719,36 @@ void NoteFindingTest::pickerSaysWhenTheHoldingsFailAndRetries()
     QTest::mouseClick(retry, Qt::LeftButton);
     QTRY_COMPARE(list->state(), LoadStateView::State::Content);
     QTRY_COMPARE(pickerRows(picker), QStringList{"贵州茅台"});
+}
+
+// The first account's holdings are listed when the second's fail; "重试" reads both again and lists every
+// code once, those listed before first.
+void NoteFindingTest::aRetryAfterSomeAccountsWereReadListsEachCodeOnce()
+{
+    server().setReply("GET", accountsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}));
+    int secondAsked = 0;
+    server().setHandler("POST", positionsPath, [&secondAsked](const RecordedRequest &request) {
+        if (request.queryValue("accountId") == "1")
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "贵州茅台"}},
+                                                  QJsonObject{{"stockCode", "000001"}, {"stockName", "平安银行"}}});
+        if (++secondAsked == 1)
+            return FakeReply::raw(500).heldBack();
+        return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "300750"}, {"stockName", "宁德时代"}},
+                                              QJsonObject{{"stockCode", "600519"}, {"stockName", "茅台2"}}});
+    });
+    StockPickerDialog *picker = openPicker({});
+    QTRY_COMPARE(pickerRows(picker), (QStringList{"贵州茅台", "平安银行"}));
+    QTRY_COMPARE(server().heldCount(), 1);
+    server().releaseHeld();
+    auto *list = picker->findChild<LoadStateView *>("pickerList");
+    QTRY_COMPARE(list->state(), LoadStateView::State::Error);
+
+    QTest::mouseClick(list->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    QCOMPARE(list->state(), LoadStateView::State::Content);
+    QCOMPARE(picker->listedKeys(), (QStringList{"600519 贵州茅台", "000001 平安银行", "300750 宁德时代"}));
+    QTRY_COMPARE(pickerRows(picker), (QStringList{"贵州茅台", "平安银行", "宁德时代"}));
 }
 
 // Hundreds of accounts, each holding a stock of its own and one they share: the accounts are read a few

@@ -1,6 +1,7 @@
 #include "features/notebook/presentation/stock_picker_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/network/reply_reading.h"
 #include "core/utils/json_values.h"
 #include "features/notebook/domain/note_orders.h"
 #include "features/notebook/presentation/widgets/note_list_view.h"
@@ -30,6 +31,9 @@ constexpr int kSearchFrom = 2;
 // While the holdings come in the list is drawn at most this often: drawing it for every account would
 // draw the whole list again tens of thousands of times.
 constexpr int kFillIntervalMs = 200;
+// About the bytes of a position as the server writes one: what decides whether an account's holdings are read
+// on a worker.
+constexpr qsizetype kPositionBytes = 400;
 
 QString trimmedText(const QJsonObject &object, const char *member)
 {
@@ -44,26 +48,46 @@ struct StockPickerDialog::HoldingsLoad
 {
     QList<qint64> accountIds;
     qsizetype nextToRead = 0;
-    // The holdings (code, name) of accounts answered before an account ahead of them, by place.
-    QHash<qsizetype, QList<QPair<QString, QString>>> waiting;
+    // The holdings of accounts answered before an account ahead of them, by place.
+    QHash<qsizetype, QList<Held>> waiting;
     // The accounts whose holdings are in the list: the first `merged` of accountIds.
     qsizetype merged = 0;
-    QSet<QString> codes;
     bool failed = false;
 };
 
-void StockPickerDialog::KeyedNames::addOnce(const QString &key, const QString &name)
+StockPickerDialog::Listed StockPickerDialog::Listed::of(const QString &key)
+{
+    return {key, NoteOrders::codeOf(key), NoteOrders::nameOf(key)};
+}
+
+void StockPickerDialog::KeyedStocks::addOnce(const QString &key)
 {
     if (keys.contains(key))
         return;
     keys.insert(key);
-    entries.append({key, name});
+    entries.append(Listed::of(key));
 }
 
-void StockPickerDialog::KeyedNames::clear()
+void StockPickerDialog::KeyedStocks::clear()
 {
     entries.clear();
     keys.clear();
+}
+
+QList<StockPickerDialog::Held> StockPickerDialog::heldStocks(const QList<QJsonObject> &positions)
+{
+    QList<Held> held;
+    held.reserve(positions.size());
+    QSet<QString> codes;
+    for (const QJsonObject &position : positions) {
+        QString code = trimmedText(position, "stockCode");
+        const QString name = trimmedText(position, "stockName");
+        if (code.isEmpty() || name.isEmpty() || codes.contains(code))
+            continue;
+        codes.insert(code);
+        held.append({code, Listed::of(key(code, name))});
+    }
+    return held;
 }
 
 StockPickerDialog::StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
@@ -207,7 +231,7 @@ QCoro::Task<> StockPickerDialog::readAccounts(std::shared_ptr<HoldingsLoad> load
     QPointer guard(this);
     while (!load->failed && load->nextToRead < load->accountIds.size()) {
         const qsizetype account = load->nextToRead++;
-        const ApiResult<QList<QJsonObject>> positions
+        ApiResult<QList<QJsonObject>> positions
             = co_await m_api.getPositionsRaw(load->accountIds.at(account), ApiService::Refusal::AsError);
         if (!guard || m_load != load || load->failed)
             co_return;
@@ -217,26 +241,32 @@ QCoro::Task<> StockPickerDialog::readAccounts(std::shared_ptr<HoldingsLoad> load
             failHoldings(positions.error());
             co_return;
         }
-        takeHoldings(*load, account, *positions);
+        // An account may hold tens of thousands of stocks within the replies' bounds: reading their texts,
+        // making their keys and freeing the reply took the window's thread for half a second.
+        const qsizetype bytes = positions->size() * kPositionBytes;
+        QCoro::Task<QList<Held>> reading = ReplyReading::read(bytes, [positions = std::move(*positions)]() mutable {
+            QList<Held> held = heldStocks(positions);
+            positions = {};
+            return held;
+        });
+        QList<Held> held = co_await reading;
+        if (!guard || m_load != load || load->failed)
+            co_return;
+        takeHoldings(*load, account, std::move(held));
     }
 }
 
-void StockPickerDialog::takeHoldings(HoldingsLoad &load, qsizetype account, const QList<QJsonObject> &positions)
+void StockPickerDialog::takeHoldings(HoldingsLoad &load, qsizetype account, QList<Held> held)
 {
-    QList<QPair<QString, QString>> held;
-    for (const QJsonObject &position : positions) {
-        const QString code = trimmedText(position, "stockCode");
-        const QString name = trimmedText(position, "stockName");
-        if (!code.isEmpty() && !name.isEmpty())
-            held.append({code, name});
-    }
     load.waiting.insert(account, std::move(held));
     while (load.waiting.contains(load.merged)) {
-        for (const auto &[code, name] : load.waiting.take(load.merged)) {
-            if (load.codes.contains(code))
+        const QList<Held> merging = load.waiting.take(load.merged);
+        m_holdings.reserve(m_holdings.size() + merging.size());
+        for (const Held &stock : merging) {
+            if (m_heldCodes.contains(stock.code))
                 continue;
-            load.codes.insert(code);
-            m_holdings.addOnce(key(code, name), name);
+            m_heldCodes.insert(stock.code);
+            m_holdings.append(stock.listed);
         }
         ++load.merged;
     }
@@ -284,19 +314,25 @@ QCoro::Task<> StockPickerDialog::doSearch(QString text)
     if (hits) {
         m_results.clear();
         for (const StockSearchResult &hit : *hits)
-            m_results.addOnce(key(hit.stockCode, hit.displayName()), hit.displayName());
+            m_results.addOnce(key(hit.stockCode, hit.displayName()));
         m_noMatch = m_results.isEmpty();
     }
     refresh();
 }
 
+const QList<StockPickerDialog::Listed> &StockPickerDialog::listed() const
+{
+    static const QList<Listed> none;
+    if (m_noMatch)
+        return none;
+    return m_results.isEmpty() ? m_holdings : m_results.entries;
+}
+
 QStringList StockPickerDialog::listedKeys() const
 {
     QStringList keys;
-    if (m_noMatch)
-        return keys;
-    for (const auto &entry : (m_results.isEmpty() ? m_holdings : m_results).entries)
-        keys.append(entry.first);
+    for (const Listed &stock : listed())
+        keys.append(stock.key);
     return keys;
 }
 
@@ -322,13 +358,17 @@ void StockPickerDialog::refresh()
         m_listState->showError(*m_holdingsError);
     else
         m_listState->showContent();
+    const QList<Listed> &stocks = listed();
     QList<NoteListRow> rows;
+    rows.reserve(stocks.size() + 1);
     if (m_noMatch)
         rows.append(NoteRowFactory::hint(QStringLiteral("无匹配结果")));
     else if (!searchListed && m_holdings.isEmpty())
         rows.append(NoteRowFactory::hint(QStringLiteral("暂无持仓")));
-    for (const QString &listed : listedKeys())
-        rows.append(NoteRowFactory::stockPick(listed, m_selected.contains(listed), m_excluded.contains(listed)));
+    for (const Listed &stock : stocks) {
+        rows.append(NoteRowFactory::stockPick(stock.key, stock.code, stock.name, m_selected.contains(stock.key),
+                                              m_excluded.contains(stock.key)));
+    }
     m_list->setRows(std::move(rows));
 
     const bool any = !m_selected.isEmpty();

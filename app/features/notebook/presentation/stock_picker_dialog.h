@@ -4,7 +4,6 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QList>
-#include <QPair>
 #include <QSet>
 #include <QStringList>
 
@@ -54,22 +53,44 @@ public:
     bool isLoadingHoldings() const { return m_loadingHoldings; }
 
 private:
-    // Keys in first-met order with their names; a key met again is left out.
-    struct KeyedNames
+    // A stock the list shows: its key ("code name") and the code and name its row shows, read from the key
+    // once rather than at every drawing of the list.
+    struct Listed
     {
-        QList<QPair<QString, QString>> entries;
+        QString key;
+        QString code;
+        QString name;
+
+        static Listed of(const QString &key);
+    };
+    // A holding of an account: its code, and the stock listed for it.
+    struct Held
+    {
+        QString code;
+        Listed listed;
+    };
+    // Stocks in first-met order; a key met again is left out.
+    struct KeyedStocks
+    {
+        QList<Listed> entries;
         QSet<QString> keys;
 
-        void addOnce(const QString &key, const QString &name);
+        void addOnce(const QString &key);
         void clear();
         bool isEmpty() const { return entries.isEmpty(); }
     };
     struct HoldingsLoad;
 
+    // The holdings of one account's positions, the first of each code, each with its listed stock. Pure:
+    // a large account's are read on a worker.
+    static QList<Held> heldStocks(const QList<QJsonObject> &positions);
+
+    // The stocks the list shows now, in order.
+    const QList<Listed> &listed() const;
     QWidget *buildPanel();
     QCoro::Task<> loadHoldings();
     QCoro::Task<> readAccounts(std::shared_ptr<HoldingsLoad> load);
-    void takeHoldings(HoldingsLoad &load, qsizetype account, const QList<QJsonObject> &positions);
+    void takeHoldings(HoldingsLoad &load, qsizetype account, QList<Held> held);
     void failHoldings(const ApiError &error);
     QCoro::Task<> doSearch(QString text);
     void toggle(const QString &key);
@@ -79,8 +100,10 @@ private:
     ApiService m_api;
     std::optional<qint64> m_accountId;
     QSet<QString> m_excluded;
-    KeyedNames m_results;
-    KeyedNames m_holdings;
+    KeyedStocks m_results;
+    // Every code once: the holdings of the accounts read so far, kept through a retry.
+    QList<Listed> m_holdings;
+    QSet<QString> m_heldCodes;
     QStringList m_selected;
     bool m_searching = false;
     bool m_loadingHoldings = false;

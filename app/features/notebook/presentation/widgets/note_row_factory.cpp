@@ -97,10 +97,9 @@ NoteListRow NoteRowFactory::divider()
 }
 
 // The code over the name (the code again without one), the name marked "（已添加）" for a fixed key.
-NoteListRow NoteRowFactory::stockPick(const QString &key, bool ticked, bool fixed)
+NoteListRow NoteRowFactory::stockPick(const QString &key, const QString &code, const QString &name, bool ticked,
+                                      bool fixed)
 {
-    const QString code = NoteOrders::codeOf(key);
-    const QString name = NoteOrders::nameOf(key);
     NoteListRow row;
     row.kind = NoteListRow::Kind::StockPick;
     row.key = key;

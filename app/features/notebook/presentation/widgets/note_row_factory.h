@@ -25,8 +25,10 @@ public:
     NoteListRow stockNote(const EnlightenmentDiary &note);
     static NoteListRow stockHeader(const NoteOrders::StockGroup &group, bool open);
     static NoteListRow divider();
-    // A stock of the picker: `key` is "code name", `ticked` its tick, `fixed` a key the note has.
-    static NoteListRow stockPick(const QString &key, bool ticked, bool fixed);
+    // A stock of the picker: `key` is "code name", `code` and `name` as NoteOrders reads them from it,
+    // `ticked` its tick, `fixed` a key the note has.
+    static NoteListRow stockPick(const QString &key, const QString &code, const QString &name, bool ticked,
+                                 bool fixed);
     static NoteListRow hint(const QString &text);
 
     // Starts a new list: previews of notes left out of it are forgotten once it is made.
