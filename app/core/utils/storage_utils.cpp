@@ -963,21 +963,17 @@ std::optional<QString> StorageUtils::getAccountOverviewDataCache()
     return read(Keys::accountOverviewDataCache);
 }
 
-QCoro::Task<> StorageUtils::saveAccountOverviewDataCache(std::optional<QString> json)
+QCoro::Task<> StorageUtils::saveAccountOverviewDayCache(qint64 userId, QString json, QString dayKey)
 {
-    save(Keys::accountOverviewDataCache, json);
+    write({{Keys::accountOverviewCacheDate.name, dayKey},
+           {Keys::accountOverviewCacheUser.name, userId},
+           {Keys::accountOverviewDataCache.name, json}});
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewCacheDate()
 {
     return read(Keys::accountOverviewCacheDate);
-}
-
-QCoro::Task<> StorageUtils::saveAccountOverviewCacheDate(std::optional<QString> dayKey)
-{
-    save(Keys::accountOverviewCacheDate, dayKey);
-    co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewOrder()
@@ -1016,12 +1012,6 @@ QCoro::Task<> StorageUtils::saveAccountOverviewTableColCollapsed(std::optional<Q
 std::optional<qint64> StorageUtils::getAccountOverviewCacheUser()
 {
     return read(Keys::accountOverviewCacheUser);
-}
-
-QCoro::Task<> StorageUtils::saveAccountOverviewCacheUser(std::optional<qint64> userId)
-{
-    save(Keys::accountOverviewCacheUser, userId);
-    co_return;
 }
 
 void StorageUtils::forgetAccountOverview()

@@ -181,9 +181,10 @@ public:
     static std::optional<QString> getNotificationRecords();
     static QCoro::Task<> saveNotificationRecords(std::optional<QString> json);
     static std::optional<QString> getAccountOverviewDataCache();
-    static QCoro::Task<> saveAccountOverviewDataCache(std::optional<QString> json);
+    // Today's copy of the overview, whose user and day it is, in one write of the file: a write cut short
+    // leaves the copy before it whole, never a list of another user or day marked as today's.
+    static QCoro::Task<> saveAccountOverviewDayCache(qint64 userId, QString json, QString dayKey);
     static std::optional<QString> getAccountOverviewCacheDate();
-    static QCoro::Task<> saveAccountOverviewCacheDate(std::optional<QString> dayKey);
     static std::optional<QString> getAccountOverviewOrder();
     static QCoro::Task<> saveAccountOverviewOrder(std::optional<QString> ids);
     static std::optional<QString> getAccountOverviewCollapsed();
@@ -191,7 +192,6 @@ public:
     static std::optional<QString> getAccountOverviewTableColCollapsed();
     static QCoro::Task<> saveAccountOverviewTableColCollapsed(std::optional<QString> columns);
     static std::optional<qint64> getAccountOverviewCacheUser();
-    static QCoro::Task<> saveAccountOverviewCacheUser(std::optional<qint64> userId);
     // Removes the overview's day cache and layout, as a sign-out does.
     static void forgetAccountOverview();
     static bool getAccountOverviewTable();

@@ -111,8 +111,7 @@ std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::option
     return items;
 }
 
-// The day goes first and comes back last, so that a write cut short never leaves a list of another
-// user or day marked as today's.
+// Today's copy is kept for a signed-in user whose storage is open.
 bool AccountOverviewStore::keepsDayCache(std::optional<qint64> userId)
 {
     return userId && StorageUtils::isInitialized();
@@ -142,10 +141,7 @@ QCoro::Task<> AccountOverviewStore::saveDayCache(std::optional<qint64> userId, Q
         if (saving != latest || !StorageUtils::isInitialized())
             co_return;
     }
-    StorageUtils::saveAccountOverviewCacheDate(std::nullopt);
-    StorageUtils::saveAccountOverviewCacheUser(*userId);
-    StorageUtils::saveAccountOverviewDataCache(text);
-    StorageUtils::saveAccountOverviewCacheDate(QString::number(DayKey::today()));
+    StorageUtils::saveAccountOverviewDayCache(*userId, std::move(text), QString::number(DayKey::today()));
 }
 
 std::optional<QList<qint64>> AccountOverviewStore::parseIds(const std::optional<QString> &text)
