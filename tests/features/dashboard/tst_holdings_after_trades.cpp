@@ -2,7 +2,9 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "core/utils/day_key.h"
+#include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
@@ -12,6 +14,9 @@
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
@@ -34,6 +39,7 @@ const QString kHeldClosedPath = DashboardPageRig::api("/dashboard/closedPosition
 const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
 const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
 const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
+const QString kFundTradesPath = DashboardPageRig::api("/stock/trade/list");
 // The tabs of a stock account, and of a fund account, that the tests open.
 constexpr int kTradingHoldingsTab = 0;
 constexpr int kTradingRecordsTab = 2;
@@ -176,6 +182,21 @@ class HoldingsAfterTradesTest : public QObject
         server.setHandler("POST", kStockTradesPath, [this](const RecordedRequest &request) {
             return FakeReply::envelope(m_trades.value(request.queryValue("stockCode")));
         });
+        // A fund's trades as the trade list gives them.
+        server.setHandler("GET", kFundTradesPath, [this](const RecordedRequest &request) {
+            QJsonArray rows;
+            for (const QJsonValue &trade : m_trades.value(request.queryValue("stockCode"))) {
+                const QJsonObject fields = trade.toObject();
+                const QDateTime day = QDateTime::fromMSecsSinceEpoch(fields.value("tradeDate").toInteger());
+                rows.append(QJsonObject{{"tradeType", fields.value("tradeType")},
+                                        {"tradeDate", day.toString("yyyy-MM-dd HH:mm:ss")},
+                                        {"quantity", fields.value("tradeQuantity")},
+                                        {"amount", 1500.0},
+                                        {"totalFee", 7.5},
+                                        {"isDeleted", 0}});
+            }
+            return FakeReply::envelope(rows);
+        });
         server.setHandler("POST", kHeldClosedPath,
                           [this](const RecordedRequest &) { return answer(kHeldClosedPath, m_closed); });
         // The market's reviews (asked without an account) are none and never wait.
@@ -217,6 +238,8 @@ class HoldingsAfterTradesTest : public QObject
             rig().statisticsReplies.insert(account,
                                            FakeReply::envelope(DashboardPageRig::statistics(1000, 1e6)));
         rig().open();
+        // The bar waits for held holdings as long as the test holds them, however slow the machine.
+        page()->findChild<DashboardActionBar *>()->setPositionsWait(std::chrono::minutes(10));
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kTradingStockAccount));
         if (accountId != kTradingStockAccount)
             QTest::mouseClick(rig().accountButton(accountId), Qt::LeftButton);
@@ -229,6 +252,70 @@ class HoldingsAfterTradesTest : public QObject
     {
         QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place)),
                           Qt::LeftButton);
+    }
+
+    QPushButton *actionButton(int place)
+    {
+        return page()->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place));
+    }
+
+    // The clicked button turns its ring in place of its label, and no button of the bar takes a click.
+    void verifyTheBarWaits(int place)
+    {
+        QWidget *ring = actionButton(place)->findChild<QWidget *>(QStringLiteral("openerWaitRing"));
+        QVERIFY2(ring && ring->isVisible(), "the clicked button turns its ring");
+        for (int other = 0; other < 4; ++other)
+            QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
+    }
+
+    // Lets every held answer go, now that the step that needed it held is asserted.
+    void releaseTheHeld()
+    {
+        m_held.clear();
+        rig().server().releaseHeld();
+    }
+
+    // Opens the redemption through 同步减仓 (`step` names the opening), its NAV in and the shares typed.
+    void openRedemption(const QString &shares, const char *step, FundTradeContainer *&trade)
+    {
+        clickAction(1);
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), step);
+        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
+        QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), shares);
+    }
+
+    static void confirmRedemption(FundTradeContainer *trade)
+    {
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+    }
+
+    FundPositionPage *fundsTab()
+    {
+        return qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab));
+    }
+
+    // A click on the expand sign of the fund's row, once the sign is in view.
+    void toggleFundRow(int item)
+    {
+        FluentTableView *view = fundsTab()->table()->view();
+        const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+        const auto sign = [&] {
+            return view->visualRect(model->index(model->rowOfItem(item), FundPositionColumns::Action));
+        };
+        QTRY_VERIFY2(model->rowOfItem(item) >= 0 && view->viewport()->rect().contains(sign()),
+                     "the fund's expand sign is in view");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, sign().center());
+    }
+
+    // The count of trades shown under the expanded fund row; empty while none are shown.
+    QString fundTradeCount()
+    {
+        for (QLabel *count : fundsTab()->findChildren<QLabel *>(QStringLiteral("tradeCount"))) {
+            if (count->isVisible())
+                return count->text();
+        }
+        return {};
     }
 
     void showTab(int index)
@@ -398,6 +485,73 @@ private slots:
         chooseInSelector("600519");
         QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
         QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(), cap);
+    }
+
+    // Given a buy whose reload of the holdings has not answered yet, when 卖出 is clicked, then it waits for
+    // the reload, its button turning its ring, and offers the holdings after the buy, capped at them.
+    void theSaleWaitsForTheHoldingsAfterATrade()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "100");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        clickAction(1);
+        QVERIFY2(!selector(), "卖出 offers nothing before the holdings after the buy come");
+        verifyTheBarWaits(1);
+        releaseTheHeld();
+
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
+        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+        chooseInSelector("600519");
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
+                 QStringLiteral("最多可卖出 200 股"));
+    }
+
+    // Given a redemption whose reload of the holdings has not answered yet, when 同步减仓 is clicked, then it
+    // waits for the reload and offers the holding after the redemption.
+    void theRedemptionWaitsForTheHoldingsAfterATrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        m_held.insert(kHeldPositionsPath);
+        confirmRedemption(trade);
+        const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
+        QVERIFY(heldNow < 5'000'000);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the redemption");
+        clickAction(1);
+        QVERIFY2(!visibleOfKind<FundTradeContainer>(), "同步减仓 offers nothing before the holdings come");
+        verifyTheBarWaits(1);
+        releaseTheHeld();
+
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the next redemption opens once they come");
+        QVERIFY(trade->rules().selectedPosition());
+        QCOMPARE(trade->rules().selectedPosition()->holdQuantity, heldNow);
+    }
+
+    // Given a fund's row expanded to its trades, when the fund is redeemed through 同步减仓, then the row
+    // shows its trades after the redemption.
+    void theTradesUnderAFundRowFollowATrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        toggleFundRow(0);
+        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("1条"), "the fund's trade is shown under its row");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        confirmRedemption(trade);
+        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
     }
 
     // Given a fund redemption whose reload of the holdings comes while the closed funds' tab loads, then
