@@ -240,12 +240,12 @@ class HoldingsAfterTradesTest : public QObject
         rig().open();
         // The bar waits for held holdings as long as the test holds them, however slow the machine.
         page()->findChild<DashboardActionBar *>()->setPositionsWait(std::chrono::minutes(10));
-        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kTradingStockAccount));
+        QTRY_VERIFY2(page()->selectedAccountId() == kTradingStockAccount, "the first account is selected");
         if (accountId != kTradingStockAccount)
             QTest::mouseClick(rig().accountButton(accountId), Qt::LeftButton);
-        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(accountId));
+        QTRY_VERIFY2(page()->selectedAccountId() == accountId, "the account is selected");
         // The cash that a buy may spend comes with the figures.
-        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
+        QTRY_VERIFY2(rig().netAsset() == QStringLiteral("¥1000.000"), "the account's figures are shown");
     }
 
     void clickAction(int place)
@@ -472,11 +472,11 @@ private slots:
         hold(kTradingStockAccount, "600519", "贵州茅台", 100);
         hold(kTradingStockAccount, "000858", "五粮液", 500);
         openOn(kTradingStockAccount);
-        QTRY_COMPARE(shownQuantity("600519"), 100);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
 
         m_held.insert(kHeldClosedPath);
         recordTrade(tradeType, code, quantity);
-        QTRY_COMPARE(shownQuantity(code), shownAfter);
+        QTRY_VERIFY2(shownQuantity(code) == shownAfter, "the holdings after the trade are shown");
         releaseTheClosedPositions();
 
         clickAction(1);
@@ -560,26 +560,25 @@ private slots:
     {
         hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
         openOn(kTradingFundAccount);
-        FundPositionPage *funds = nullptr;
-        QTRY_VERIFY((funds = qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab)))
-                    && funds->shownPositions().size() == 1);
-        clickAction(1);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundPositionPage *funds = fundsTab();
         FundTradeContainer *trade = nullptr;
-        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the redemption opens");
-        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
-        QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), "1000");
-        m_held = {kHeldPositionsPath, kHeldClosedPath};
-        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        m_held = {kHeldPositionsPath};
+        confirmRedemption(trade);
         const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
         QVERIFY(heldNow < 5'000'000);
-        QTRY_COMPARE(rig().server().heldCount(), 1);
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the holdings are asked for after the redemption");
 
+        m_held.insert(kHeldClosedPath);
         showTab(kTradingFundClosedTab);
         QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed funds are asked for");
         m_held.clear();
         rig().server().releaseFirstHeld();
-        QTRY_COMPARE(funds->shownPositions().value(0).holdQuantity, heldNow);
+        QTRY_VERIFY2(funds->shownPositions().value(0).holdQuantity == heldNow,
+                     "the holdings after the redemption are shown");
         rig().server().releaseHeld();
         QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingFundAccount),
                      "the closed funds come");
@@ -599,7 +598,7 @@ private slots:
         openOn(kTradingStockAccount);
         showTab(kTradingReviewTab);
         auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kTradingReviewTab));
-        QTRY_COMPARE(reviews->expansion().size(), 1);
+        QTRY_VERIFY2(reviews->expansion().size() == 1, "yesterday's review is shown");
         clickAction(3);
         ReviewDiaryDialog *dialog = nullptr;
         QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens");
@@ -607,16 +606,17 @@ private slots:
         dialog->descriptionBox()->setPlainText(QStringLiteral("今日平稳"));
         dialog->sentimentBox()->setCurrentIndex(1);
         emit dialog->sentimentBox()->activated(1);
-        m_held = {kHeldDiariesPath, kHeldClosedPath};
+        m_held = {kHeldDiariesPath};
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveReviewButton"), Qt::LeftButton);
         QTRY_VERIFY2(!visibleOfKind<ReviewDiaryDialog>(), "the review is saved");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the reviews are asked for again");
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the reviews are asked for again");
 
+        m_held.insert(kHeldClosedPath);
         showTab(kTradingClosedTab);
         QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed positions are asked for");
         m_held.clear();
         rig().server().releaseFirstHeld();
-        QTRY_COMPARE(reviews->expansion().size(), 2);
+        QTRY_VERIFY2(reviews->expansion().size() == 2, "today's review is shown");
         rig().server().releaseHeld();
         QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
                      "the closed positions come");
@@ -650,7 +650,7 @@ private slots:
         showTab(tab);
         QWidget *rows = tabView()->page(tab);
         StockTabRows::toggle(rows, 0);
-        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before);
+        QTRY_VERIFY2(StockTabRows::trades(rows, 0).size() == before, "the stock's trades are shown under its row");
         const auto readsOf = [this, &code] {
             qsizetype count = 0;
             for (const RecordedRequest &request : rig().server().requestsTo("POST", kStockTradesPath))
@@ -662,7 +662,7 @@ private slots:
         recordTrade(1, code, "100");
         showTab(tab);
 
-        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before + 1);
+        QTRY_VERIFY2(StockTabRows::trades(rows, 0).size() == before + 1, "the row shows the trades after the trade");
         QCOMPARE(readsOf(), 2);
         StockTabRows::toggle(rows, 0);
         QVERIFY(!StockTabRows::detail(rows, 0));
