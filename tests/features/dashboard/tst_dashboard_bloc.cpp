@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -417,6 +418,40 @@ private slots:
         }
         QVERIFY(!m_bloc->latestState<PositionsLoaded>(13));
         QVERIFY(!m_bloc->latestState<ClosedPositionsLoaded>(12));
+    }
+
+    // Given positions asked for before a change of the account's trades was noted, when they come, then they
+    // are the newest list but not the current one; a load asked for after the change is, and a prefetch
+    // asked for before it is not served.
+    void onlyPositionsAskedAfterTheLastChangeAreCurrent()
+    {
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+        m_bloc->add(FetchPositions{12});
+        QTRY_VERIFY2(m_bloc->currentPositions(12), "the first positions come");
+        QCOMPARE(m_bloc->currentPositions(12)->positions.first().id, 1200);
+
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
+        m_bloc->add(FetchPositions{12});
+        QTRY_VERIFY2(m_fixture.server->heldCount() == 1, "the reload is asked for");
+        m_bloc->noteTradesChanged(12);
+        QVERIFY(!m_bloc->currentPositions(12));
+        QVERIFY(!m_bloc->isLoadingCurrentPositions(12));
+        QSignalSpy settled(m_bloc.get(), &DashboardBloc::positionsSettled);
+        m_fixture.server->releaseHeld();
+        QTRY_VERIFY2(settled.count() == 1, "the reload asked before the change ends");
+        QVERIFY(m_bloc->latestState<PositionsLoaded>(12)->positions.isEmpty());
+        QVERIFY(!m_bloc->currentPositions(12));
+
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+        m_bloc->prefetchPositions(12);
+        QTRY_VERIFY2(m_fixture.server->answeredTo("POST", positionsPath).size() == 3, "the prefetch is answered");
+        m_bloc->noteTradesChanged(12);
+        m_bloc->add(FetchPositions{12});
+        QVERIFY(m_bloc->isLoadingCurrentPositions(12));
+        QTRY_VERIFY2(settled.count() == 2, "the reload asked after the change ends");
+        QCOMPARE(m_bloc->currentPositions(12)->positions.first().id, 1200);
+        // Not the prefetched answer: it was asked for before the change.
+        QCOMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 4);
     }
 
     // Given the positions reloaded after a trade together with the closed positions, when the new positions

@@ -2,7 +2,9 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "core/utils/day_key.h"
+#include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
@@ -12,6 +14,9 @@
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
@@ -34,6 +39,7 @@ const QString kHeldClosedPath = DashboardPageRig::api("/dashboard/closedPosition
 const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
 const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
 const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
+const QString kFundTradesPath = DashboardPageRig::api("/stock/trade/list");
 // The tabs of a stock account, and of a fund account, that the tests open.
 constexpr int kTradingHoldingsTab = 0;
 constexpr int kTradingRecordsTab = 2;
@@ -176,6 +182,21 @@ class HoldingsAfterTradesTest : public QObject
         server.setHandler("POST", kStockTradesPath, [this](const RecordedRequest &request) {
             return FakeReply::envelope(m_trades.value(request.queryValue("stockCode")));
         });
+        // A fund's trades as the trade list gives them.
+        server.setHandler("GET", kFundTradesPath, [this](const RecordedRequest &request) {
+            QJsonArray rows;
+            for (const QJsonValue &trade : m_trades.value(request.queryValue("stockCode"))) {
+                const QJsonObject fields = trade.toObject();
+                const QDateTime day = QDateTime::fromMSecsSinceEpoch(fields.value("tradeDate").toInteger());
+                rows.append(QJsonObject{{"tradeType", fields.value("tradeType")},
+                                        {"tradeDate", day.toString("yyyy-MM-dd HH:mm:ss")},
+                                        {"quantity", fields.value("tradeQuantity")},
+                                        {"amount", 1500.0},
+                                        {"totalFee", 7.5},
+                                        {"isDeleted", 0}});
+            }
+            return FakeReply::envelope(rows);
+        });
         server.setHandler("POST", kHeldClosedPath,
                           [this](const RecordedRequest &) { return answer(kHeldClosedPath, m_closed); });
         // The market's reviews (asked without an account) are none and never wait.
@@ -217,18 +238,84 @@ class HoldingsAfterTradesTest : public QObject
             rig().statisticsReplies.insert(account,
                                            FakeReply::envelope(DashboardPageRig::statistics(1000, 1e6)));
         rig().open();
-        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kTradingStockAccount));
+        // The bar waits for held holdings as long as the test holds them, however slow the machine.
+        page()->findChild<DashboardActionBar *>()->setPositionsWait(std::chrono::minutes(10));
+        QTRY_VERIFY2(page()->selectedAccountId() == kTradingStockAccount, "the first account is selected");
         if (accountId != kTradingStockAccount)
             QTest::mouseClick(rig().accountButton(accountId), Qt::LeftButton);
-        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(accountId));
+        QTRY_VERIFY2(page()->selectedAccountId() == accountId, "the account is selected");
         // The cash that a buy may spend comes with the figures.
-        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
+        QTRY_VERIFY2(rig().netAsset() == QStringLiteral("¥1000.000"), "the account's figures are shown");
     }
 
     void clickAction(int place)
     {
         QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place)),
                           Qt::LeftButton);
+    }
+
+    QPushButton *actionButton(int place)
+    {
+        return page()->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place));
+    }
+
+    // The clicked button turns its ring in place of its label, and no button of the bar takes a click.
+    void verifyTheBarWaits(int place)
+    {
+        QWidget *ring = actionButton(place)->findChild<QWidget *>(QStringLiteral("openerWaitRing"));
+        QVERIFY2(ring && ring->isVisible(), "the clicked button turns its ring");
+        for (int other = 0; other < 4; ++other)
+            QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
+    }
+
+    // Lets every held answer go, now that the step that needed it held is asserted.
+    void releaseTheHeld()
+    {
+        m_held.clear();
+        rig().server().releaseHeld();
+    }
+
+    // Opens the redemption through 同步减仓 (`step` names the opening), its NAV in and the shares typed.
+    void openRedemption(const QString &shares, const char *step, FundTradeContainer *&trade)
+    {
+        clickAction(1);
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), step);
+        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
+        QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), shares);
+    }
+
+    static void confirmRedemption(FundTradeContainer *trade)
+    {
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+    }
+
+    FundPositionPage *fundsTab()
+    {
+        return qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab));
+    }
+
+    // A click on the expand sign of the fund's row, once the sign is in view.
+    void toggleFundRow(int item)
+    {
+        FluentTableView *view = fundsTab()->table()->view();
+        const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+        const auto sign = [&] {
+            return view->visualRect(model->index(model->rowOfItem(item), FundPositionColumns::Action));
+        };
+        QTRY_VERIFY2(model->rowOfItem(item) >= 0 && view->viewport()->rect().contains(sign()),
+                     "the fund's expand sign is in view");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, sign().center());
+    }
+
+    // The count of trades shown under the expanded fund row; empty while none are shown.
+    QString fundTradeCount()
+    {
+        for (QLabel *count : fundsTab()->findChildren<QLabel *>(QStringLiteral("tradeCount"))) {
+            if (count->isVisible())
+                return count->text();
+        }
+        return {};
     }
 
     void showTab(int index)
@@ -385,11 +472,11 @@ private slots:
         hold(kTradingStockAccount, "600519", "贵州茅台", 100);
         hold(kTradingStockAccount, "000858", "五粮液", 500);
         openOn(kTradingStockAccount);
-        QTRY_COMPARE(shownQuantity("600519"), 100);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
 
         m_held.insert(kHeldClosedPath);
         recordTrade(tradeType, code, quantity);
-        QTRY_COMPARE(shownQuantity(code), shownAfter);
+        QTRY_VERIFY2(shownQuantity(code) == shownAfter, "the holdings after the trade are shown");
         releaseTheClosedPositions();
 
         clickAction(1);
@@ -400,32 +487,98 @@ private slots:
         QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(), cap);
     }
 
+    // Given a buy whose reload of the holdings has not answered yet, when 卖出 is clicked, then it waits for
+    // the reload, its button turning its ring, and offers the holdings after the buy, capped at them.
+    void theSaleWaitsForTheHoldingsAfterATrade()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "100");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        clickAction(1);
+        QVERIFY2(!selector(), "卖出 offers nothing before the holdings after the buy come");
+        verifyTheBarWaits(1);
+        releaseTheHeld();
+
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
+        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+        chooseInSelector("600519");
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
+                 QStringLiteral("最多可卖出 200 股"));
+    }
+
+    // Given a redemption whose reload of the holdings has not answered yet, when 同步减仓 is clicked, then it
+    // waits for the reload and offers the holding after the redemption.
+    void theRedemptionWaitsForTheHoldingsAfterATrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        m_held.insert(kHeldPositionsPath);
+        confirmRedemption(trade);
+        const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
+        QVERIFY(heldNow < 5'000'000);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the redemption");
+        clickAction(1);
+        QVERIFY2(!visibleOfKind<FundTradeContainer>(), "同步减仓 offers nothing before the holdings come");
+        verifyTheBarWaits(1);
+        releaseTheHeld();
+
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the next redemption opens once they come");
+        QVERIFY(trade->rules().selectedPosition());
+        QCOMPARE(trade->rules().selectedPosition()->holdQuantity, heldNow);
+    }
+
+    // Given a fund's row expanded to its trades, when the fund is redeemed through 同步减仓, then the row
+    // shows its trades after the redemption.
+    void theTradesUnderAFundRowFollowATrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        toggleFundRow(0);
+        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("1条"), "the fund's trade is shown under its row");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        confirmRedemption(trade);
+        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
+    }
+
     // Given a fund redemption whose reload of the holdings comes while the closed funds' tab loads, then
     // the next redemption offers the holding as it is after the first.
     void aRedemptionOffersTheHoldingsAfterTheLastTrade()
     {
         hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
         openOn(kTradingFundAccount);
-        FundPositionPage *funds = nullptr;
-        QTRY_VERIFY((funds = qobject_cast<FundPositionPage *>(tabView()->page(kTradingHoldingsTab)))
-                    && funds->shownPositions().size() == 1);
-        clickAction(1);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundPositionPage *funds = fundsTab();
         FundTradeContainer *trade = nullptr;
-        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the redemption opens");
-        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
-        QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), "1000");
-        m_held = {kHeldPositionsPath, kHeldClosedPath};
-        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_VERIFY2(!visibleOfKind<FundTradeContainer>(), "the redemption is recorded");
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        m_held = {kHeldPositionsPath};
+        confirmRedemption(trade);
         const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("110011").quantity;
         QVERIFY(heldNow < 5'000'000);
-        QTRY_COMPARE(rig().server().heldCount(), 1);
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the holdings are asked for after the redemption");
 
+        m_held.insert(kHeldClosedPath);
         showTab(kTradingFundClosedTab);
         QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed funds are asked for");
         m_held.clear();
         rig().server().releaseFirstHeld();
-        QTRY_COMPARE(funds->shownPositions().value(0).holdQuantity, heldNow);
+        QTRY_VERIFY2(funds->shownPositions().value(0).holdQuantity == heldNow,
+                     "the holdings after the redemption are shown");
         rig().server().releaseHeld();
         QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingFundAccount),
                      "the closed funds come");
@@ -445,7 +598,7 @@ private slots:
         openOn(kTradingStockAccount);
         showTab(kTradingReviewTab);
         auto *reviews = qobject_cast<ReviewDiaryPage *>(tabView()->page(kTradingReviewTab));
-        QTRY_COMPARE(reviews->expansion().size(), 1);
+        QTRY_VERIFY2(reviews->expansion().size() == 1, "yesterday's review is shown");
         clickAction(3);
         ReviewDiaryDialog *dialog = nullptr;
         QTRY_VERIFY2((dialog = visibleOfKind<ReviewDiaryDialog>()), "the review opens");
@@ -453,16 +606,17 @@ private slots:
         dialog->descriptionBox()->setPlainText(QStringLiteral("今日平稳"));
         dialog->sentimentBox()->setCurrentIndex(1);
         emit dialog->sentimentBox()->activated(1);
-        m_held = {kHeldDiariesPath, kHeldClosedPath};
+        m_held = {kHeldDiariesPath};
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveReviewButton"), Qt::LeftButton);
         QTRY_VERIFY2(!visibleOfKind<ReviewDiaryDialog>(), "the review is saved");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the reviews are asked for again");
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the reviews are asked for again");
 
+        m_held.insert(kHeldClosedPath);
         showTab(kTradingClosedTab);
         QTRY_VERIFY2(rig().server().heldCount() == 2, "the closed positions are asked for");
         m_held.clear();
         rig().server().releaseFirstHeld();
-        QTRY_COMPARE(reviews->expansion().size(), 2);
+        QTRY_VERIFY2(reviews->expansion().size() == 2, "today's review is shown");
         rig().server().releaseHeld();
         QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
                      "the closed positions come");
@@ -496,7 +650,7 @@ private slots:
         showTab(tab);
         QWidget *rows = tabView()->page(tab);
         StockTabRows::toggle(rows, 0);
-        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before);
+        QTRY_VERIFY2(StockTabRows::trades(rows, 0).size() == before, "the stock's trades are shown under its row");
         const auto readsOf = [this, &code] {
             qsizetype count = 0;
             for (const RecordedRequest &request : rig().server().requestsTo("POST", kStockTradesPath))
@@ -508,7 +662,7 @@ private slots:
         recordTrade(1, code, "100");
         showTab(tab);
 
-        QTRY_COMPARE(StockTabRows::trades(rows, 0).size(), before + 1);
+        QTRY_VERIFY2(StockTabRows::trades(rows, 0).size() == before + 1, "the row shows the trades after the trade");
         QCOMPARE(readsOf(), 2);
         StockTabRows::toggle(rows, 0);
         QVERIFY(!StockTabRows::detail(rows, 0));

@@ -151,9 +151,41 @@ template std::optional<FundRecordsLoaded> DashboardBloc::latestState(qint64) con
 template std::optional<ClosedPositionsLoaded> DashboardBloc::latestState(qint64) const;
 template std::optional<ReviewDiariesLoaded> DashboardBloc::latestState(qint64) const;
 
+std::optional<PositionsLoaded> DashboardBloc::currentPositions(qint64 accountId) const
+{
+    const auto asOf = m_positionsAsOf.constFind(accountId);
+    if (asOf == m_positionsAsOf.cend() || *asOf != m_tradesNoted.value(accountId))
+        return std::nullopt;
+    return latestState<PositionsLoaded>(accountId);
+}
+
+bool DashboardBloc::isLoadingCurrentPositions(qint64 accountId) const
+{
+    const auto loading = m_positionsLoading.constFind(accountId);
+    return loading != m_positionsLoading.cend() && *loading == m_tradesNoted.value(accountId);
+}
+
 void DashboardBloc::noteTradesChanged(qint64 accountId)
 {
+    ++m_tradesNoted[accountId];
+    // Asked for before the change.
+    if (m_positionsAhead && m_positionsAhead->accountId == accountId)
+        m_positionsAhead.reset();
     emit tradesChanged(accountId);
+}
+
+quint64 DashboardBloc::positionsAsked(qint64 accountId)
+{
+    const quint64 asOf = m_tradesNoted.value(accountId);
+    m_positionsLoading.insert(accountId, asOf);
+    return asOf;
+}
+
+void DashboardBloc::positionsEnded(qint64 accountId, quint64 asOf, bool stored)
+{
+    m_positionsLoading.remove(accountId);
+    if (stored)
+        m_positionsAsOf.insert(accountId, asOf);
 }
 
 template<typename Kind>
@@ -165,6 +197,9 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
     const QString key = Kind::key(accountId);
     // An older load may have been read before a change the user made since (a trade, a stop-loss).
     const quint64 load = askNewest(key);
+    // Of positions: after how many noted changes of the account's trades the load was asked for.
+    [[maybe_unused]] const quint64 positionsAsOf
+        = std::is_same_v<Kind, PositionsKind> ? positionsAsked(accountId) : 0;
     // What was cached when the event came decides, whatever another handler stores meanwhile.
     const std::optional<DashboardState> cached =
         m_stateCache.contains(key) ? std::optional(m_stateCache.value(key)) : std::nullopt;
@@ -176,17 +211,23 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
     auto result = co_await fetch<Kind>(*repository, accountId);
     if (!guard || !isNewest(key, load))
         co_return;
+    if constexpr (std::is_same_v<Kind, PositionsKind>)
+        positionsEnded(accountId, positionsAsOf, bool(result));
     if (!result) {
         // A list loaded before stays on screen; the failure's own text is not shown.
         if (!cached)
             emitState(typename Kind::Error{accountId, unknownError});
-        co_return;
+    } else {
+        if constexpr (std::is_same_v<Kind, PositionsKind>)
+            startWarmUps(*result);
+        const DashboardState loaded = Kind::loaded(accountId, std::move(*result));
+        m_stateCache.insert(key, loaded);
+        emitState(loaded);
     }
-    if constexpr (std::is_same_v<Kind, PositionsKind>)
-        startWarmUps(*result);
-    const DashboardState loaded = Kind::loaded(accountId, std::move(*result));
-    m_stateCache.insert(key, loaded);
-    emitState(loaded);
+    if constexpr (std::is_same_v<Kind, PositionsKind>) {
+        if (guard)
+            emit positionsSettled(accountId);
+    }
 }
 
 template<typename Kind>
@@ -263,6 +304,7 @@ void DashboardBloc::clearAccountCache(qint64 accountId)
     m_stateCache.removeIf([&](const QHash<QString, DashboardState>::iterator it) {
         return it.key().endsWith(suffix) || it.key().startsWith(analysisPrefix);
     });
+    m_positionsAsOf.remove(accountId);
     if (m_positionsAhead && m_positionsAhead->accountId == accountId)
         m_positionsAhead.reset();
 }
@@ -270,6 +312,9 @@ void DashboardBloc::clearAccountCache(qint64 accountId)
 void DashboardBloc::reset()
 {
     m_stateCache.clear();
+    m_tradesNoted.clear();
+    m_positionsAsOf.clear();
+    m_positionsLoading.clear();
     m_positionsAhead.reset();
     Bloc::reset();
 }

@@ -46,9 +46,16 @@ public:
     template<typename S>
     std::optional<S> latestState(qint64 accountId) const;
 
+    // The newest positions list loaded for the account if it was asked for after the last change of the
+    // account's trades noted here; none while the newest is from before that change, or none was loaded.
+    std::optional<PositionsLoaded> currentPositions(qint64 accountId) const;
+    // Whether a positions load of the account asked for after the last change noted is under way.
+    bool isLoadingCurrentPositions(qint64 accountId) const;
+
     // Every part of the main screen that saved a change of an account's trades (a trade, a dividend, an
-    // import, a fee correction, the trade records page) reports it here; the tabs read the trades they show
-    // under their rows again (tradesChanged).
+    // import, a fee correction, the trade records page) reports it here, before it asks for the lists
+    // again: a positions list asked for before the report counts as read before the change. The tabs
+    // read the trades they show under their rows again (tradesChanged).
     void noteTradesChanged(qint64 accountId);
 
     // Asks for the account's positions ahead of its holdings tab, as the main screen does while its account
@@ -68,6 +75,8 @@ public:
 signals:
     // The account's trades changed on the server: trades of its stocks read before are out of date.
     void tradesChanged(qint64 accountId);
+    // The newest positions load of the account ended: its list is the newest loaded, or it failed.
+    void positionsSettled(qint64 accountId);
 
 protected:
     QCoro::Task<> onEvent(DashboardEvent event) override;
@@ -88,11 +97,20 @@ private:
 
     // Neither is waited for; both report nothing and begin once the positions handler has finished.
     void startWarmUps(const QList<StockPosition> &positions);
+    // A positions load of the account begins; it is current as of the changes noted so far, which it returns.
+    quint64 positionsAsked(qint64 accountId);
+    // The newest positions load of the account, current as of `asOf`, ended: its list is stored or it failed.
+    void positionsEnded(qint64 accountId, quint64 asOf, bool stored);
 
     std::shared_ptr<DashboardRepository> m_repository;
     KLineWarmUp *m_kLineWarmUp;
     ForecastWarmUp *m_forecastWarmUp;
     QHash<QString, DashboardState> m_stateCache;
+    // Per account: the changes of its trades noted, how many of them the positions list in the cache was
+    // asked for after, and the newest positions load under way.
+    QHash<qint64, quint64> m_tradesNoted;
+    QHash<qint64, quint64> m_positionsAsOf;
+    QHash<qint64, quint64> m_positionsLoading;
 
     struct PositionsAhead
     {

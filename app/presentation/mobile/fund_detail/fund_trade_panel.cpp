@@ -4,6 +4,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
@@ -13,7 +14,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -130,25 +130,6 @@ void FundTradePanel::selectFilter(int filter)
     refresh();
 }
 
-QList<QJsonObject> FundTradePanel::shownTrades(const QList<QJsonObject> &trades, int tab, int filter)
-{
-    if (tab == 1)
-        return {};
-    QList<QJsonObject> sorted = trades;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject &left, const QJsonObject &right) {
-        return FundDetailSeries::intOf(left, "tradeDate") > FundDetailSeries::intOf(right, "tradeDate");
-    });
-    QList<QJsonObject> kept;
-    for (const QJsonObject &trade : sorted) {
-        if (kept.size() == kMostRows)
-            break;
-        const qint64 type = FundDetailSeries::intOf(trade, "tradeType");
-        if (filter == 0 || ((filter == 1 || filter == 2) && type == filter))
-            kept.append(trade);
-    }
-    return kept;
-}
-
 QString FundTradePanel::typeLabel(qint64 tradeType)
 {
     switch (tradeType) {
@@ -208,7 +189,8 @@ void FundTradePanel::refresh()
         m_body->setCurrentWidget(m_empty);
         return;
     }
-    const QList<QJsonObject> shown = shownTrades(m_trades, m_tab, m_filter);
+    // The newest ten of the chosen kind, chosen as the whole list chooses them.
+    const QList<QJsonObject> shown = FundTradeListBody::ofKind(m_trades, m_filter).mid(0, kMostRows);
     if (shown.isEmpty()) {
         m_empty->setText(QStringLiteral("暂无交易记录"));
         m_body->setCurrentWidget(m_empty);

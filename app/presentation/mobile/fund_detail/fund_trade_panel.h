@@ -10,7 +10,8 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-// "交易记录" under the fund detail page's tabs: the ten newest trades of the fund by trade day, the tabs
+// "交易记录" under the fund detail page's tabs: the ten newest trades of the fund by trade day, of the kind
+// chosen as the fund's whole trade list chooses them (FundTradeListBody::ofKind), the tabs
 // "全部交易" / "进行中", the filter chips and the link "全部 >" to the whole list.
 class FundTradePanel : public QWidget
 {
@@ -22,8 +23,6 @@ public:
     void selectTab(int tab);
     void selectFilter(int filter);
 
-    // The trades the panel lists for a tab and filter: newest trade day first, at most ten.
-    static QList<QJsonObject> shownTrades(const QList<QJsonObject> &trades, int tab, int filter);
     static QString typeLabel(qint64 tradeType);
     // "12.35元" for a cash dividend, else "1000.00份".
     static QString figure(const QJsonObject &trade);

@@ -178,9 +178,12 @@ QCoro::Task<> DashboardActionBar::trade(BuySellDialogInputs inputs)
     emit tabRefreshRequested(adjustmentsTab);
     if (!guard)
         co_return;
+    // Reported first: the lists asked for after the report are those after the trade.
+    emit accountDataChanged(accountId);
+    if (!guard)
+        co_return;
     bloc().add(FetchPositions{accountId});
     bloc().add(FetchClosedPositions{accountId});
-    emit accountDataChanged(accountId);
 }
 
 QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
@@ -196,7 +199,7 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
         emit accountDataChanged(*facts.accountId);
 }
 
-// A redemption offers the newest holdings the bloc loaded for the account (none when they cannot load).
+// A redemption offers the account's holdings as they are after its last trade (none when they cannot load).
 QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tradeType)
 {
     QPointer guard(this);
@@ -211,8 +214,9 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tra
         = co_await showFundTrade(this, *facts.accountId, facts.accountName, ApiService(), tradeType, std::move(options));
     if (!guard || saved != true)
         co_return;
-    bloc().add(FetchPositions{*facts.accountId});
     emit accountDataChanged(*facts.accountId);
+    if (guard)
+        bloc().add(FetchPositions{*facts.accountId});
 }
 
 // The plan list saves as it goes and says nothing of it: whatever it did, the open tab and the
@@ -242,13 +246,14 @@ QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
         emit tabRefreshRequested(tab);
 }
 
-// The newest positions the bloc loaded for the selected account; fetched and waited for when it holds none
-// of that account (never loaded, or forgotten after a change), since its other states may be another
-// account's. None when that load failed or took too long.
+// The positions the bloc loaded for the selected account after the last change of its trades; fetched and
+// waited for when it holds none such (never loaded, forgotten after a change, or the reload after a trade
+// not in yet), since its other states may be another account's or from before the trade. None when that
+// load failed or took too long.
 QCoro::Task<std::optional<QList<StockPosition>>> DashboardActionBar::positionsOf(qint64 accountId)
 {
-    if (const std::optional<PositionsLoaded> known = bloc().latestState<PositionsLoaded>(accountId)) {
-        const std::optional<QList<StockPosition>> positions = known->positions;
+    if (const std::optional<PositionsLoaded> current = bloc().currentPositions(accountId)) {
+        const std::optional<QList<StockPosition>> positions = current->positions;
         co_return positions;
     }
     const OpenerGroup::Waiting waiting = m_openers->waiting();

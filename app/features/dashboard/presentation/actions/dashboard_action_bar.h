@@ -39,7 +39,8 @@ public:
     // Fund accounts get other buttons than stock accounts.
     void setFundAccount(bool isFund);
 
-    // How long a trade waits for the positions of an account whose positions were never loaded.
+    // How long a trade waits for the positions of an account that were never loaded, or not since its last
+    // trade.
     void setPositionsWait(std::chrono::milliseconds limit) { m_positionsWait = limit; }
 
     // Today's review of the account in the newest review list the bloc loaded for it, if any.

@@ -10,8 +10,8 @@
 PositionsWait::PositionsWait(DashboardBloc &bloc, qint64 accountId)
     : m_accountId(accountId)
 {
-    // Direct, so that each state is looked at while it is current: the bloc may move on at once.
-    m_listening = connect(&bloc, &BlocBase::stateChanged, this, [this, &bloc] { look(bloc); });
+    m_listening = connect(&bloc, &DashboardBloc::positionsSettled, this,
+                          [this, &bloc](qint64 settled) { look(bloc, settled); });
 }
 
 QCoro::Task<std::optional<QList<StockPosition>>> PositionsWait::fetch(DashboardBloc &bloc, qint64 accountId,
@@ -19,8 +19,9 @@ QCoro::Task<std::optional<QList<StockPosition>>> PositionsWait::fetch(DashboardB
 {
     const std::unique_ptr<PositionsWait> wait(new PositionsWait(bloc, accountId));
     PositionsWait *raw = wait.get();
-    // A list the bloc holds in its cache is delivered while the event is added.
-    bloc.add(FetchPositions{accountId});
+    // An answer already at hand (a prefetched one) settles while the event is added.
+    if (!bloc.isLoadingCurrentPositions(accountId))
+        bloc.add(FetchPositions{accountId});
     if (!raw->m_ended) {
         QTimer::singleShot(limit, raw, [raw] { raw->end(std::nullopt); });
         co_await EndsAtExit::signal(raw, &PositionsWait::ended);
@@ -29,16 +30,16 @@ QCoro::Task<std::optional<QList<StockPosition>>> PositionsWait::fetch(DashboardB
     co_return positions;
 }
 
-void PositionsWait::look(const DashboardBloc &bloc)
+// A load that ended without current positions, with none under way, failed.
+void PositionsWait::look(const DashboardBloc &bloc, qint64 accountId)
 {
-    const DashboardState &state = bloc.state();
-    const auto *loaded = std::get_if<PositionsLoaded>(&state);
-    if (loaded && loaded->accountId == m_accountId) {
-        end(loaded->positions);
+    if (accountId != m_accountId)
+        return;
+    if (const std::optional<PositionsLoaded> current = bloc.currentPositions(accountId)) {
+        end(current->positions);
         return;
     }
-    const auto *error = std::get_if<PositionsError>(&state);
-    if (error && error->accountId == m_accountId)
+    if (!bloc.isLoadingCurrentPositions(accountId))
         end(std::nullopt);
 }
 

@@ -11,9 +11,10 @@
 
 class DashboardBloc;
 
-// Asks the dashboard bloc for an account's positions and waits for its answer about that account: the
-// positions it loads (or shows from its cache), or none when it reports an error or no answer comes
-// within the limit. States of other accounts are passed over. The request itself is not cancelled.
+// Waits for the dashboard bloc's positions of an account as they are after the last change of its trades
+// (DashboardBloc::currentPositions): asks for them unless such a load is under way already, and ends with
+// them, or with none when that load fails or no answer comes within the limit. Loads of other accounts are
+// passed over. The request itself is not cancelled.
 class PositionsWait : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ signals:
 private:
     PositionsWait(DashboardBloc &bloc, qint64 accountId);
 
-    void look(const DashboardBloc &bloc);
+    void look(const DashboardBloc &bloc, qint64 accountId);
     void end(std::optional<QList<StockPosition>> positions);
 
     qint64 m_accountId;

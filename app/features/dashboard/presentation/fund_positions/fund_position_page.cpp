@@ -89,6 +89,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
         connect(m_bloc, &BlocBase::stateChanged, this, &FundPositionPage::onStateChanged);
+        connect(m_bloc, &DashboardBloc::tradesChanged, this, &FundPositionPage::onTradesChanged);
         draw(m_bloc->state());
         loadPositions();
     });
@@ -249,14 +250,31 @@ void FundPositionPage::takePositions(const QList<StockPosition> &positions)
 // Funds whose hold days can come only from their trades get them loaded.
 void FundPositionPage::autoLoadTrades()
 {
+    for (const QString &code : holdDaysFromTrades())
+        m_trades->load(code);
+}
+
+QStringList FundPositionPage::holdDaysFromTrades() const
+{
     // In UTC: a local time asks the system for its time zone at every reading, once per fund.
     const QDateTime now = Clock::now().toUTC();
-    for (const StockPosition &position : std::as_const(m_loaded)) {
+    QStringList codes;
+    for (const StockPosition &position : m_loaded) {
         if (m_firstBuyOverrides.contains(position.stockCode))
             continue;
         if (FundPositionFormat::needsTradeRows(position.firstBuyTime, now))
-            m_trades->load(position.stockCode);
+            codes.append(position.stockCode);
     }
+    return codes;
+}
+
+void FundPositionPage::onTradesChanged(qint64 accountId)
+{
+    if (accountId != m_accountId)
+        return;
+    const QStringList holdDays = holdDaysFromTrades();
+    m_trades->readAgain(m_expanded | QSet<QString>(holdDays.cbegin(), holdDays.cend()));
+    render();
 }
 
 QCoro::Task<> FundPositionPage::loadManualSortOrder()
@@ -504,8 +522,9 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     }
     m_firstBuyOverrides.insert(position.stockCode, firstBuy);
     render();
-    loadPositions();
     emit changed();
+    if (guard)
+        loadPositions();
 }
 
 // The compact fund detail page, for the fund of this tab's account.
@@ -523,9 +542,11 @@ QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)
         co_return;
     // The hold days follow the reloaded position again.
     m_firstBuyOverrides.remove(code);
+    emit changed();
+    if (!guard)
+        co_return;
     loadPositions();
     render();
-    emit changed();
 }
 
 QCoro::Task<> FundPositionPage::showNavChart(StockPosition position)
@@ -548,10 +569,12 @@ QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeT
     const std::optional<bool> recorded = co_await std::move(trading);
     if (!guard)
         co_return;
-    loadPositions();
-    render();
     if (recorded == true)
         emit changed();
+    if (!guard)
+        co_return;
+    loadPositions();
+    render();
 }
 
 QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
@@ -561,7 +584,9 @@ QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
     co_await std::move(showing);
     if (!guard)
         co_return;
+    emit changed();
+    if (!guard)
+        co_return;
     loadPositions();
     render();
-    emit changed();
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -35,6 +36,8 @@ class FluentTable;
 // drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, on
 // the "重试" of a failed load, and after every first-buy change, detail page and menu action; it has no
 // timer. Each of those that may have changed the account's data on the server is reported by `changed`.
+// After a change of the account's trades (DashboardBloc::tradesChanged, from this tab or any other part of
+// the main screen) the trades under the expanded rows, and those the hold days come from, are read again.
 class FundPositionPage : public QWidget
 {
     Q_OBJECT
@@ -65,7 +68,8 @@ public:
 
 signals:
     // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and
-    // say nothing): the account's figures may differ now.
+    // say nothing): the account's figures may differ now. Reported before the tab reloads, so that the
+    // lists asked for after it count as read after the change.
     void changed();
 
 
@@ -75,6 +79,9 @@ private:
     void draw(const DashboardState &state);
     void takePositions(const QList<StockPosition> &positions);
     void autoLoadTrades();
+    // The funds whose hold days can come only from their trades.
+    QStringList holdDaysFromTrades() const;
+    void onTradesChanged(qint64 accountId);
     QCoro::Task<> loadManualSortOrder();
     void render();
     void showRowsOrEmpty();

@@ -31,6 +31,15 @@ void FundTradeRows::keepOnly(const QSet<QString> &codes)
     m_loading.removeIf([&codes](const auto &entry) { return !codes.contains(entry.key()); });
 }
 
+void FundTradeRows::readAgain(const QSet<QString> &codes)
+{
+    ++m_generation;
+    m_loading.clear();
+    m_rows.removeIf([&codes](const auto &entry) { return !codes.contains(entry.key()); });
+    for (const QString &code : codes)
+        load(code);
+}
+
 const FundTradeRows::Rows *FundTradeRows::rows(const QString &code) const
 {
     const auto found = m_rows.constFind(code);

@@ -14,7 +14,7 @@
 // The trades of each held fund of one account, loaded on demand from the first page (50 rows) of the
 // account's trade list: deleted rows left out, oldest first. At most one load per fund runs at a time;
 // a failed load leaves no trades and why it failed. Answers for an account or a list that was dropped
-// meanwhile are ignored.
+// meanwhile, or asked before a change of the account's trades (readAgain), are ignored.
 class FundTradeRows : public QObject
 {
     Q_OBJECT
@@ -40,6 +40,10 @@ public:
 
     // Does nothing while a load of the fund runs; otherwise replaces its rows when done.
     QCoro::Task<> load(QString code);
+    // After a change of the account's trades, what was read or is on its way may be from before it: the
+    // loads under way are dropped, the funds of `codes` read again at once (their rows stay until the new
+    // ones come) and every other fund's rows forgotten, to be read when next wanted.
+    void readAgain(const QSet<QString> &codes);
     bool isLoading(const QString &code) const { return m_loading.value(code); }
     // None until a load of the fund ended.
     const Rows *rows(const QString &code) const;

@@ -604,8 +604,8 @@ QCoro::Task<> DashboardPage::openAccountSettings()
     if (m_selectedAccountId) {
         const qint64 accountId = *m_selectedAccountId;
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
-        refreshAllTabs();
         accountDataChanged(accountId);
+        refreshAllTabs();
     }
     requestAccountList();
 }
@@ -650,12 +650,12 @@ QCoro::Task<> DashboardPage::openJournalPage(QString route)
 
 void DashboardPage::reloadAfterJournalChanges()
 {
-    if (m_selectedAccountId)
+    if (m_selectedAccountId) {
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(*m_selectedAccountId);
+        accountDataChanged(*m_selectedAccountId);
+    }
     requestAccountList();
     refreshAllTabs();
-    if (m_selectedAccountId)
-        accountDataChanged(*m_selectedAccountId);
 }
 
 // The header follows the server's figures of the account, and the tabs read the trades under their rows

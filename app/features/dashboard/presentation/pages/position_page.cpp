@@ -517,8 +517,9 @@ QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
         dialog->deleteLater();
     if (!guard || result != QDialog::Accepted)
         co_return;
-    loadPositions();
     emit changed();
+    if (guard)
+        loadPositions();
 }
 
 QCoro::Task<> PositionPage::openDividend(StockPosition position)
@@ -535,9 +536,11 @@ QCoro::Task<> PositionPage::openDividend(StockPosition position)
     const QVariant saved = co_await dialog->showForResult();
     if (!guard || !saved.toBool())
         co_return;
+    emit changed();
+    if (!guard)
+        co_return;
     loadPositions();
     m_dividends->lookUp(positionIds(m_positions));
-    emit changed();
 }
 
 QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
@@ -546,8 +549,9 @@ QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
     const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
     if (!guard || !saved)
         co_return;
-    loadPositions();
     emit changed();
+    if (guard)
+        loadPositions();
 }
 
 // The trades go with the stock they were loaded for, none when its row was never expanded.
@@ -562,8 +566,9 @@ QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
     if (!guard || !imported)
         co_return;
-    loadPositions();
     emit changed();
+    if (guard)
+        loadPositions();
 }
 
 QCoro::Task<> PositionPage::openPrediction(StockPosition position)

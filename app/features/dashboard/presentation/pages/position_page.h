@@ -74,7 +74,8 @@ public:
 
 signals:
     // A dialog opened from the tab saved a change of the account's data (a trade, a dividend, a
-    // stop-loss, trades imported from the chart); the main screen reloads its statistics.
+    // stop-loss, trades imported from the chart); the main screen reloads its statistics. Reported before
+    // the tab reloads, so that the lists asked for after it count as read after the change.
     void changed();
 
 
