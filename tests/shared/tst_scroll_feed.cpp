@@ -1,4 +1,5 @@
 #include "shared/widgets/scroll_feed.h"
+#include "support/resize_count.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -101,20 +102,6 @@ class SqueezableRow : public QLabel
 public:
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return {10, 10}; }
-};
-
-// Counts the resizes of the widgets it watches.
-class ResizeCount : public QObject
-{
-public:
-    int resizes = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        resizes += event->type() == QEvent::Resize ? 1 : 0;
-        return false;
-    }
 };
 
 QString rowText(const ScrollFeed &feed, int index)

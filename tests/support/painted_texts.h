@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPaintDevice>
+#include "support/engine_device.h"
+
 #include <QPaintEngine>
 #include <QStringList>
 #include <QWidget>
@@ -31,50 +32,11 @@ public:
     QStringList texts;
 };
 
-class RecordingDevice : public QPaintDevice
-{
-public:
-    explicit RecordingDevice(QSize size) : m_size(size) {}
-    ~RecordingDevice() override = default;
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        default:
-            return 96;
-        }
-    }
-
-private:
-    QSize m_size;
-    mutable RecordingEngine m_engine;
-};
-
 inline QStringList of(QWidget *widget)
 {
-    RecordingDevice device(widget->size());
+    EngineDevice<RecordingEngine> device(widget->size());
     widget->render(&device);
-    return device.texts();
+    return device.engine().texts;
 }
 
 } // namespace PaintedTexts

@@ -17,6 +17,7 @@
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/closed_position_json.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
@@ -49,24 +50,7 @@ constexpr int kTradingReviewTab = 5;
 
 QJsonObject closedStockOfTheJournal(const QString &code, const QString &name)
 {
-    return QJsonObject{{"id", 90},
-                       {"partitionKey", 1},
-                       {"userId", 1},
-                       {"accountId", kTradingStockAccount},
-                       {"stockCode", code},
-                       {"stockName", name},
-                       {"buyTotalQuantity", 100},
-                       {"sellTotalQuantity", 100},
-                       {"totalCost", 1000000},
-                       {"totalRevenue", 1100000},
-                       {"netProfitLoss", 100000},
-                       {"profitLossRate", 10.0},
-                       {"openPositionTime", qint64(1700000000000)},
-                       {"closePositionTime", qint64(1700100000000)},
-                       {"holdCycleDays", 3},
-                       {"createTime", qint64(1700100000000)},
-                       {"updateTime", qint64(1700100000000)},
-                       {"isDeleted", 0}};
+    return ClosedPositionJson{.accountId = kTradingStockAccount, .stockCode = code, .stockName = name}.json();
 }
 
 // A shown window of kind T, or a shown widget of kind T in one.

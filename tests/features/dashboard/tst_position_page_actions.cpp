@@ -19,6 +19,7 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/closed_position_json.h"
 #include "support/blocked_folder.h"
 #include "support/browser_stand_in.h"
 #include "support/posted_work.h"
@@ -69,24 +70,11 @@ QJsonObject trade(int type, double price, qint64 profit = 0, qint64 amount = 0, 
 
 QJsonObject closedPosition(qint64 id, const QString &code)
 {
-    return {{"id", id},
-            {"partitionKey", 1},
-            {"userId", 1},
-            {"accountId", PositionPageRig::accountId},
-            {"stockCode", code},
-            {"stockName", QStringLiteral("已清") + code},
-            {"buyTotalQuantity", 100},
-            {"sellTotalQuantity", 100},
-            {"totalCost", 1000000},
-            {"totalRevenue", 1100000},
-            {"netProfitLoss", 100000},
-            {"profitLossRate", 10.0},
-            {"openPositionTime", qint64(1700000000000)},
-            {"closePositionTime", qint64(1700100000000)},
-            {"holdCycleDays", 3},
-            {"createTime", qint64(1700100000000)},
-            {"updateTime", qint64(1700100000000)},
-            {"isDeleted", 0}};
+    return ClosedPositionJson{.id = id,
+                              .accountId = PositionPageRig::accountId,
+                              .stockCode = code,
+                              .stockName = QStringLiteral("已清") + code}
+        .json();
 }
 
 // A visible top-level dialog of that name.

@@ -15,7 +15,9 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/scroll_feed.h"
+#include "support/resize_count.h"
 #include "support/client_replies.h"
+#include "support/engine_device.h"
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -121,87 +123,36 @@ QJsonArray heldStocksJson()
                       QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
 }
 
-// Counts the resizes of the widget it watches.
-class ResizeCount : public QObject
+// An engine that draws nothing and keeps the tallest picture drawn through it (the part of it drawn).
+class TallestPictureEngine : public QPaintEngine
 {
 public:
-    int resizes = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    TallestPictureEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &source) override { note(source); }
+    void drawImage(const QRectF &, const QImage &, const QRectF &source, Qt::ImageConversionFlags) override
     {
-        resizes += event->type() == QEvent::Resize ? 1 : 0;
-        return false;
+        note(source);
     }
-};
-
-// A device that draws nothing and keeps the tallest picture drawn on it (the part of it drawn).
-class TallestPicture : public QPaintDevice
-{
-public:
-    explicit TallestPicture(QSize size) : m_size(size) {}
-
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    int tallest() const { return m_engine.tallest; }
-    int pictures() const { return m_engine.pictures; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
+    void drawTiledPixmap(const QRectF &, const QPixmap &pixmap, const QPointF &) override
     {
-        switch (metric) {
-        case PdmWidth:
-        case PdmWidthMM:
-            return m_size.width();
-        case PdmHeight:
-        case PdmHeightMM:
-            return m_size.height();
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 96;
-        }
+        note(pixmap.rect());
     }
+    Type type() const override { return User; }
+
+    int tallest = 0;
+    int pictures = 0;
 
 private:
-    class Engine : public QPaintEngine
+    void note(const QRectF &source)
     {
-    public:
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &source) override { note(source); }
-        void drawImage(const QRectF &, const QImage &, const QRectF &source, Qt::ImageConversionFlags) override
-        {
-            note(source);
-        }
-        void drawTiledPixmap(const QRectF &, const QPixmap &pixmap, const QPointF &) override
-        {
-            note(pixmap.rect());
-        }
-        Type type() const override { return User; }
-
-        int tallest = 0;
-        int pictures = 0;
-
-    private:
-        void note(const QRectF &source)
-        {
-            tallest = std::max(tallest, int(source.height()));
-            ++pictures;
-        }
-    };
-
-    mutable Engine m_engine;
-    QSize m_size;
+        tallest = std::max(tallest, int(source.height()));
+        ++pictures;
+    }
 };
 
 } // namespace
@@ -1423,10 +1374,10 @@ void ReviewDiaryTest::aTallCardsShadowIsPaintedFromPiecesOfAFixedSize()
     ReviewDiaryCard card(review, open, {}, {});
     card.setStyleSheet(ReviewDiaryCard::listStyleSheet());
     card.setFixedSize(600, 30000);
-    TallestPicture device(QSize(700, 30100));
+    EngineDevice<TallestPictureEngine> device(QSize(700, 30100));
     card.render(&device, QPoint(50, 50));
-    QVERIFY(device.pictures() > 0);
-    QVERIFY2(device.tallest() < 1000, qPrintable(QString::number(device.tallest())));
+    QVERIFY(device.engine().pictures > 0);
+    QVERIFY2(device.engine().tallest < 1000, qPrintable(QString::number(device.engine().tallest)));
 }
 
 VORNIC_TEST_MAIN(ReviewDiaryTest)

@@ -13,6 +13,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/closed_position_json.h"
 #include "support/list_scrolling.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
@@ -55,24 +56,13 @@ QJsonObject adjustment(qint64 id, const QString &code, const QString &name, int 
 
 QJsonObject closed(qint64 id, const QString &code, qint64 profit, double rate = 1.0, qint64 accountId = kAccount)
 {
-    return {{"id", id},
-            {"partitionKey", 1},
-            {"userId", 1},
-            {"accountId", accountId},
-            {"stockCode", code},
-            {"stockName", QStringLiteral("名称") + code},
-            {"buyTotalQuantity", 100},
-            {"sellTotalQuantity", 100},
-            {"totalCost", 1000000},
-            {"totalRevenue", 1000000 + profit},
-            {"netProfitLoss", profit},
-            {"profitLossRate", rate},
-            {"openPositionTime", qint64(1700000000000)},
-            {"closePositionTime", qint64(1700100000000)},
-            {"holdCycleDays", 3},
-            {"createTime", qint64(1700100000000)},
-            {"updateTime", qint64(1700100000000)},
-            {"isDeleted", 0}};
+    return ClosedPositionJson{.id = id,
+                              .accountId = accountId,
+                              .stockCode = code,
+                              .stockName = QStringLiteral("名称") + code,
+                              .profit = profit,
+                              .profitRate = rate}
+        .json();
 }
 
 QJsonObject cashRecord(qint64 id, int type, qint64 amount, const QJsonValue &remark)
