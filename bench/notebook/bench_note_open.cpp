@@ -22,6 +22,7 @@
 #include "support/work_done.h"
 
 #include "paint_end_application.h"
+#include "turn_watch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -129,39 +130,6 @@ public:
 private:
     OpenClock::time_point m_start;
     std::optional<OpenClock::time_point> m_end;
-};
-
-// The longest time between two turns of the event loop while it runs: a timer of no interval times out
-// once in every turn.
-class TurnWatch
-{
-public:
-    TurnWatch()
-    {
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            const auto now = OpenClock::now();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-
-    void start()
-    {
-        m_last = OpenClock::now();
-        m_tick.start();
-    }
-
-    OpenClock::duration stop()
-    {
-        m_tick.stop();
-        return std::max(m_longest, OpenClock::now() - m_last);
-    }
-
-private:
-    QTimer m_tick;
-    OpenClock::time_point m_last;
-    OpenClock::duration m_longest{};
 };
 
 // The notebook page in a window of the program's first size, its notes loaded from the fake server.

@@ -1,8 +1,8 @@
 // A long formatted note (3,000 lines, 75 pictures, 530 KB) read into a rich-text document and written
 // back, against the plain-Qt baseline QJsonDocument::fromJson of the same content plus
 // QTextDocument::setPlainText of its plain text, in turn in one loop; counter note_to_baseline. The
-// note lists' benchmarks are in bench_note_list.cpp, the opening of a 7 MB note in bench_note_open.cpp;
-// this file holds the program's main, which sets up the style and theme as the program's start does, and
+// note lists' benchmarks are in bench_note_list.cpp, the opening of a 7 MB note in bench_note_open.cpp,
+// a large screenshot pasted into a note in bench_note_picture.cpp; this file holds the program's main, which sets up the style and theme as the program's start does, and
 // runs a child's first click instead of the benchmarks when it is started as one (first_click_child.h).
 #include "features/notebook/presentation/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"

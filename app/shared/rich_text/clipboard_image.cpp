@@ -1,5 +1,10 @@
 #include "shared/rich_text/clipboard_image.h"
 
+#include "core/utils/ends_at_exit.h"
+
+#ifdef Q_OS_WIN
+#include <QProcess>
+#else
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -7,15 +12,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
-
-#ifdef Q_OS_WIN
-#include "core/utils/ends_at_exit.h"
-
-#include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #endif
 
 namespace {
 
+#ifndef Q_OS_WIN
 bool hasPictureExtension(const QString &path)
 {
     static const QStringList endings{QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
@@ -27,22 +29,48 @@ bool hasPictureExtension(const QString &path)
     return false;
 }
 
-std::optional<ClipboardImageBytes> bitmapOf(const QMimeData *data)
+// What the clipboard offers as a picture: a copied bitmap, still to be encoded, or the bytes of one.
+struct OfferedPicture
+{
+    QImage bitmap;
+    QByteArray bytes;
+};
+
+// Runs on a worker: the bitmap as PNG, empty when it cannot be encoded.
+QByteArray encodedAsPng(const QImage &bitmap)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+// Encodes on a worker: a screenshot of tens of megapixels takes seconds to encode, which the window's
+// thread would spend frozen. The result is read from the future once it is done (a QFuture's result
+// handed straight from co_await to co_return is freed twice with g++ 12 and QCoro 0.8).
+QCoro::Task<std::optional<ClipboardImageBytes>> encodedAside(QImage bitmap)
+{
+    QFuture<QByteArray> done = QtConcurrent::run(&encodedAsPng, std::move(bitmap));
+    co_await EndsAtExit::finished(done);
+    const QByteArray png = done.result();
+    if (png.isEmpty())
+        co_return std::nullopt;
+    co_return ClipboardImageBytes{png};
+}
+
+std::optional<QImage> bitmapOf(const QMimeData *data)
 {
     if (!data->hasImage())
         return std::nullopt;
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return ClipboardImageBytes{png};
+    return image;
 }
 
-std::optional<ClipboardImageBytes> firstPictureFileOf(const QMimeData *data)
+std::optional<QByteArray> firstPictureFileOf(const QMimeData *data)
 {
     if (!data->hasUrls() || data->urls().isEmpty())
         return std::nullopt;
@@ -52,10 +80,25 @@ std::optional<ClipboardImageBytes> firstPictureFileOf(const QMimeData *data)
     QFile file(first.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ClipboardImageBytes{file.read(ClipboardImage::fileReadLimit)};
+    return file.read(ClipboardImage::fileReadLimit);
 }
 
-#ifdef Q_OS_WIN
+// The picture in clipboard data: a copied bitmap first, else data offered as a PNG picture, else the first
+// copied file named like a picture.
+std::optional<OfferedPicture> offeredPicture(const QMimeData *data)
+{
+    if (!data)
+        return std::nullopt;
+    if (std::optional<QImage> bitmap = bitmapOf(data))
+        return OfferedPicture{std::move(*bitmap), {}};
+    const QByteArray png = data->data(QStringLiteral("image/png"));
+    if (!png.isEmpty())
+        return OfferedPicture{{}, png};
+    if (std::optional<QByteArray> file = firstPictureFileOf(data))
+        return OfferedPicture{{}, std::move(*file)};
+    return std::nullopt;
+}
+#else
 // Writes the clipboard's picture as one Base64 text, and nothing when it holds none.
 const char *const kClipboardScript = R"ps(
 Add-Type -AssemblyName System.Windows.Forms
@@ -107,24 +150,19 @@ QCoro::Task<std::optional<ClipboardImageBytes>> readWithPowerShell()
 
 } // namespace
 
-std::optional<ClipboardImageBytes> ClipboardImage::fromMimeData(const QMimeData *data)
-{
-    if (!data)
-        return std::nullopt;
-    if (auto bitmap = bitmapOf(data))
-        return bitmap;
-    const QByteArray png = data->data(QStringLiteral("image/png"));
-    if (!png.isEmpty())
-        return ClipboardImageBytes{png};
-    return firstPictureFileOf(data);
-}
-
 QCoro::Task<std::optional<ClipboardImageBytes>> ClipboardImage::getClipboardImageBytes()
 {
 #ifdef Q_OS_WIN
     const std::optional<ClipboardImageBytes> read = co_await readWithPowerShell();
     co_return read;
 #else
-    co_return fromMimeData(QGuiApplication::clipboard()->mimeData());
+    const std::optional<OfferedPicture> offered = offeredPicture(QGuiApplication::clipboard()->mimeData());
+    if (!offered)
+        co_return std::nullopt;
+    if (offered->bitmap.isNull())
+        co_return ClipboardImageBytes{offered->bytes};
+    QCoro::Task<std::optional<ClipboardImageBytes>> encoding = encodedAside(offered->bitmap);
+    const std::optional<ClipboardImageBytes> encoded = co_await encoding;
+    co_return encoded;
 #endif
 }

@@ -5,18 +5,17 @@
 
 #include <optional>
 
-class QMimeData;
-
 // The bytes of a picture found on the clipboard.
 struct ClipboardImageBytes
 {
     QByteArray bytes;
 };
 
-// Reads a picture from the system clipboard: a copied bitmap first (as PNG), else data offered as a
-// PNG picture, else the first copied file when its name ends in a picture extension (.png, .jpg,
-// .jpeg, .gif, .webp, .bmp, any case). Text alone, another kind of file or nothing gives none.
-// On Windows the clipboard is read by a fixed PowerShell script; elsewhere through QClipboard.
+// Reads a picture from the system clipboard: a copied bitmap first (as PNG, encoded on a worker while the
+// window turns), else data offered as a PNG picture, else the first copied file when its name ends in a
+// picture extension (.png, .jpg, .jpeg, .gif, .webp, .bmp, any case). Text alone, another kind of file
+// or nothing gives none. On Windows the clipboard is read by a fixed PowerShell script; elsewhere
+// through QClipboard.
 class ClipboardImage
 {
 public:
@@ -25,7 +24,4 @@ public:
     static constexpr qint64 fileReadLimit = 10485760 + 1;
 
     static QCoro::Task<std::optional<ClipboardImageBytes>> getClipboardImageBytes();
-
-    // The picture in clipboard data, by the rules above.
-    static std::optional<ClipboardImageBytes> fromMimeData(const QMimeData *data);
 };

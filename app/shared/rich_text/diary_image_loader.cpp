@@ -13,6 +13,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -47,6 +48,23 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     co_return std::move(*body);
 }
 
+// Runs on a worker: the picture within `bounds`, null when the bytes give none.
+QImage decoded(const QByteArray &bytes, QSize bounds)
+{
+    return PictureBytes::read(bytes, bounds).value_or(QImage());
+}
+
+// Decodes on a worker: a picture of tens of megapixels takes about a second to read even scaled, which
+// the window's thread would spend frozen. The result is read from the future once it is done (a QFuture's
+// result handed straight from co_await to co_return is freed twice with g++ 12 and QCoro 0.8).
+QCoro::Task<QImage> decodedAside(QByteArray bytes, QSize bounds)
+{
+    QFuture<QImage> done = QtConcurrent::run(&decoded, std::move(bytes), bounds);
+    co_await EndsAtExit::finished(done);
+    const QImage image = done.result();
+    co_return image;
+}
+
 } // namespace
 
 DiaryImageLoader::DiaryImageLoader(QObject *parent, std::chrono::milliseconds deadline)
@@ -77,15 +95,18 @@ DiaryImageLoader::Picture DiaryImageLoader::picture(const QString &address)
 }
 
 // The reply always arrives after the caller's turn of the event loop, so the change is never
-// reported while a document is being laid out.
+// reported while a document is being laid out. A loader gone while its picture is decoded takes nothing.
 QCoro::Task<> DiaryImageLoader::fetch(QString address)
 {
     QPointer guard(this);
-    const QByteArray bytes = co_await download(QUrl(address), m_deadline);
+    QByteArray bytes = co_await download(QUrl(address), m_deadline);
     if (!guard)
         co_return;
-    const QImage image
-        = PictureBytes::read(bytes, QSize(decodeWidth, PictureBytes::anySize.height())).value_or(QImage());
+    QCoro::Task<QImage> decoding
+        = decodedAside(std::move(bytes), QSize(decodeWidth, PictureBytes::anySize.height()));
+    const QImage image = co_await decoding;
+    if (!guard)
+        co_return;
     m_pictures.insert(address, image.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, image});
     emit pictureChanged(address);
 }
@@ -94,7 +115,8 @@ QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString ad
 {
     if (!isWebAddress(address))
         co_return FullPicture{};
-    const QByteArray bytes = co_await download(QUrl(address), m_deadline);
-    co_return FullPicture{
-        PictureBytes::read(bytes, QSize(previewLongSide, previewLongSide)).value_or(QImage())};
+    QByteArray bytes = co_await download(QUrl(address), m_deadline);
+    QCoro::Task<QImage> decoding = decodedAside(std::move(bytes), QSize(previewLongSide, previewLongSide));
+    const QImage image = co_await decoding;
+    co_return FullPicture{image};
 }

@@ -12,6 +12,7 @@
 // one while it is open). Only http and https addresses are fetched, without any credential; a
 // picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
 // larger than 20 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded.
+// Pictures are decoded on a worker while the window turns: a picture keeps Loading until then.
 class DiaryImageLoader : public QObject
 {
     Q_OBJECT

@@ -49,8 +49,9 @@ const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图�
                                 QStringLiteral("粘贴图片失败: ")};
 
 // Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture, or
-// a picture too large to decode, are refused before anything is sent; a picture that has nowhere to go
-// any more is deleted from the server again.
+// a picture too large to decode, are refused before anything is sent; a picture whose note was closed
+// while it was read (on a worker) is dropped unsent; one that has nowhere to go any more once it is up
+// is deleted from the server again.
 QCoro::Task<> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
                               QPointer<RichTextController> controller, QByteArray bytes, QString name,
                               PictureSource source)
@@ -62,6 +63,8 @@ QCoro::Task<> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context
         FloatingNote::showAlone(context, source.refusal(candidate.error()), kNoticeTime);
         co_return;
     }
+    if (!controller)
+        co_return;
     const DiaryImageServer::Upload uploaded = co_await server.upload(candidate->bytes, candidate->name);
     if (!uploaded.address) {
         FloatingNote::showAlone(context, source.failedUpload + uploaded.failure, kNoticeTime);

@@ -13,9 +13,11 @@ class RichTextController;
 // server and put into the controller's document at the selection that holds when the upload ends.
 // Short notices tell the user how it goes, while the page that started it (`context`) is still there.
 //
-// A picture whose controller has gone by the time its upload ends (the notebook closed, or another
-// note or the reader took the editor's place) is put nowhere: nothing is inserted into whatever is
-// shown now, and the picture just uploaded is deleted from the server again.
+// The picture is read (checked, compressed) on a worker while the window turns. One whose controller
+// has gone by the time it is read (the notebook closed, or another note or the reader took the
+// editor's place) is dropped and never uploaded; one whose controller has gone by the time its upload
+// ends is put nowhere: nothing is inserted into whatever is shown now, and the picture just uploaded
+// is deleted from the server again.
 class DiaryImagePicker
 {
 public:

@@ -7,10 +7,13 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
+#include "support/client_replies.h"
+#include "support/deferred_reply_releases.h"
 #include "support/demo/demo_multipart.h"
 #include "support/floating_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QClipboard>
@@ -23,8 +26,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,6 +162,81 @@ private slots:
                  qreal(DiaryImageEmbedBuilder::maxHeight + 2 * DiaryImageEmbedBuilder::spacing));
     }
 
+    void theWindowTurnsWhileThePictureIsRead_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("pasted") << true;
+        QTest::newRow("inserted from a file") << false;
+    }
+
+    // Mend: the picture just put into the note was decoded for showing on the window's thread, which stood
+    // still for about a second between the end of its download and its showing. The window lets the
+    // download go while the picture is still being read, and the picture shows once it is.
+    void theWindowTurnsWhileThePictureIsRead()
+    {
+        QFETCH(bool, pasted);
+        QTemporaryDir folder;
+        openForEditing();
+        std::optional<DiaryImageLoader::Status> whenDownloaded;
+        const DeferredReplyReleases releases([&](const QUrl &url) {
+            if (url.path().startsWith(largeNotePicturesPrefix) && !whenDownloaded)
+                whenDownloaded = loader()->picture(pictureAddress()).status;
+        });
+
+        putIntoTheNote(pasted, folder, flatLargePicture());
+
+        QTRY_VERIFY2_WITH_TIMEOUT(whenDownloaded.has_value(), "the note's picture was never downloaded",
+                                  kLargeNoteDecodeWaitMs);
+        QCOMPARE(*whenDownloaded, DiaryImageLoader::Status::Loading);
+        const QString address = pictureAddress();
+        QTRY_VERIFY2_WITH_TIMEOUT(loader()->picture(address).status != DiaryImageLoader::Status::Loading,
+                                  "the note's picture was never read", kLargeNoteDecodeWaitMs);
+        QCOMPARE(loader()->picture(address).status, DiaryImageLoader::Status::Loaded);
+        QCOMPARE(loader()->picture(address).image.size(), QSize(1080, 1080));
+    }
+
+    void aNoteClosedWhileItsPictureIsReadSendsNothing_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<bool>("notebookClosed");
+        QTest::newRow("pasted, the notebook closed") << true << true;
+        QTest::newRow("pasted, the note left with 取消") << true << false;
+        QTest::newRow("inserted from a file, the notebook closed") << false << true;
+        QTest::newRow("inserted from a file, the note left with 取消") << false << false;
+    }
+
+    // The picture is read on a worker while the user may close the note: once read it goes nowhere, and
+    // nothing is uploaded for a note that is no longer there.
+    void aNoteClosedWhileItsPictureIsReadSendsNothing()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(bool, notebookClosed);
+        QTemporaryDir folder;
+        openForEditing();
+        const ClientReplies replies;
+        putIntoTheNote(pasted, folder, noisyLargePicture());
+        QTRY_VERIFY2(FloatingNotes::shown(m_host.get()).contains(QStringLiteral("图片上传中…")),
+                     "the picture's reading never began");
+
+        if (notebookClosed) {
+            m_host.reset();
+        } else {
+            auto *cancel = m_host->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            QVERIFY(cancel && cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY2(!page()->isEditing(), "取消 never left the note");
+        }
+
+        QVERIFY2(QThreadPool::globalInstance()->waitForDone(kLargeNoteDecodeWaitMs),
+                 "the picture's reading never ended");
+        // What the reading hands back comes in a queued call.
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", largeNoteUploadPath), 0);
+        QCOMPARE(server().requestsTo("POST", largeNoteUploadPath).size(), 0);
+        if (!notebookClosed)
+            QCOMPARE(page()->controller()->plainText(), QStringLiteral("复盘\n"));
+    }
+
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
     {
         QTest::addColumn<bool>("pasted");
@@ -187,6 +267,10 @@ private:
     FakeJournalServer &server() { return *m_fixture->server; }
     EnlightenmentDiaryPage *page() const { return m_host->findChild<EnlightenmentDiaryPage *>(); }
     NoteEditorPanel *editor() const { return page()->editorPanel(); }
+    DiaryImageLoader *loader() const
+    {
+        return DiaryImageEmbedBuilder::of(page()->controller()->document())->loader();
+    }
 
     void openForEditing()
     {
