@@ -2,6 +2,7 @@
 
 #include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/picture_bytes.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -85,9 +87,14 @@ QString ImageUploadCompressor::typeByName(const QString &path)
     return QStringLiteral("jpeg");
 }
 
+// Reading and shrinking a picture of tens of megapixels takes a second or more: a worker does it while the
+// window turns.
 QCoro::Task<UploadImage> ImageUploadCompressor::compressForUpload(QString path)
 {
-    co_return compress(path, WpConfigService::instance().aiImageAutoCompress());
+    const bool autoCompress = WpConfigService::instance().aiImageAutoCompress();
+    QFuture<UploadImage> done = QtConcurrent::run(&ImageUploadCompressor::compress, std::move(path), autoCompress);
+    co_await EndsAtExit::finished(done);
+    co_return done.result();
 }
 
 UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompress)

@@ -27,7 +27,7 @@ public:
     // this many bytes, far above any screenshot.
     static constexpr qint64 maxFileBytes = 64 * 1048576;
 
-    // Shrinks only when the remote configuration's automatic compression switch is on.
+    // Shrinks only when the remote configuration's automatic compression switch is on; read on a worker.
     static QCoro::Task<UploadImage> compressForUpload(QString path);
     static UploadImage compress(const QString &path, bool autoCompress);
 

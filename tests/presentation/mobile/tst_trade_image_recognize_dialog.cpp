@@ -338,6 +338,24 @@ private slots:
         QCOMPARE(image.size(), QSize(1568, 1568));
     }
 
+    // Reading and shrinking a picture of 64 megapixels takes about a second: it is done on a worker, so the
+    // drop returns to the window before the picture is sent, and the window turns meanwhile.
+    void aLargePictureIsShrunkWhileTheWindowTurns()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        const ClientReplies replies;
+
+        FileDrop::drop(dropArea(), {path});
+
+        const QString recognize = ImportDialogRig::api(kRecognize);
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed(), "the recognition did not end", 120000);
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 1);
+    }
+
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
     {
         aPictureTooLargeToHoldWholeIsSentSmaller_data();
