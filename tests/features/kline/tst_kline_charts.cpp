@@ -142,6 +142,12 @@ TradePageRule honestTrades(qint64 total)
     return [total](int page, int size) { return tradeIdsOnPage(total, page, size); };
 }
 
+// The scrolling part of the dialog's trade list.
+QScrollArea *tradeScroll(const QWidget *dialog)
+{
+    return dialog->findChild<KLineTradeList *>()->findChild<QScrollArea *>();
+}
+
 // How many rows of the list name each day: every day once when it shows each trade once.
 QMap<QString, int> rowsADay(const QList<TradeListRow> &rows)
 {
@@ -458,10 +464,12 @@ private slots:
         QVERIFY(PostedWork::run());
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
 
-        QVERIFY2(ScrollToEnd::until(m_dialog->findChild<KLineTradeList *>()->scrollArea(),
+        // Read to its end: the second page answered, taken, and nothing more on its way.
+        QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
                                     [&] {
-                                        return m_dialog->loader()->tradeReading()
-                                            == KLineChartLoader::TradeReading::Complete;
+                                        return server().answeredTo("GET", tradesPath).size() == 2
+                                            && table->rows().size() == trades
+                                            && !visible<QWidget>("moreTradesLoading");
                                     }),
                  "the list scrolled to its end reads its trades to their end");
         QCOMPARE(table->rows().size(), trades);
@@ -480,7 +488,7 @@ private slots:
         QCOMPARE(asked.at(1).query.queryItemValue("pageSize"), QStringLiteral("500"));
         QVERIFY(!visible<QWidget>("moreTradesLoading"));
         // Held at its end, the list read to its end asks nothing more.
-        QScrollBar *bar = m_dialog->findChild<KLineTradeList *>()->scrollArea()->verticalScrollBar();
+        QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
         bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
         QVERIFY(PostedWork::run());
@@ -534,16 +542,15 @@ private slots:
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
         QTRY_COMPARE(table->rows().size(), 500);
-        auto *list = m_dialog->findChild<KLineTradeList *>();
         QPushButton *retry = nullptr;
-        QVERIFY2(ScrollToEnd::until(list->scrollArea(),
+        QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
                                     [&] { return (retry = visible<QPushButton>("moreTradesRetry")) != nullptr; }),
                  "the failed page says so");
         QCOMPARE(retry->text(), QStringLiteral("加载失败，点击重试"));
         QCOMPARE(table->rows().size(), 500);
         QCOMPARE(m_dialog->state().markers().size(), 500);
         // Scrolling on does not ask again by itself.
-        QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+        QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
         bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
         QVERIFY(PostedWork::run());
@@ -574,7 +581,7 @@ private slots:
         QTRY_VERIFY((dialog = inDialogs<StockChartDialog>()));
         const QPointer<StockChartDialog> shown = dialog;
         QTRY_COMPARE(dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
-        QVERIFY2(ScrollToEnd::until(dialog->findChild<KLineTradeList *>()->scrollArea(),
+        QVERIFY2(ScrollToEnd::until(tradeScroll(dialog),
                                     [&] { return server().heldCount() == 1; }),
                  "the list scrolled to its end asks for the second page");
 

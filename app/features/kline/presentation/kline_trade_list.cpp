@@ -157,7 +157,6 @@ void KLineTradeList::showPage()
 
 // Asked only when the bar moves or its range changes: rows just handed in are not laid out yet, and a
 // range from before them would read the next page at once.
-
 void KLineTradeList::checkEnd()
 {
     const QScrollBar *bar = m_scroll->verticalScrollBar();

@@ -33,7 +33,6 @@ public:
     void addRecords(const QList<TradeRecord> &records);
     void setMore(More more);
     KLineTradeTable *table() const { return m_table; }
-    QScrollArea *scrollArea() const { return m_scroll; }
 
 signals:
     void importClicked();
