@@ -589,6 +589,9 @@ private slots:
         QTRY_VERIFY(ShownWidgets::underTheMouse(close));
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY2(!shown, "the closed dialog goes");
+        // The page under way is dropped by the client, before the server answers it.
+        QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
+        QCOMPARE(server().answeredTo("GET", tradesPath).size(), 1);
         server().releaseHeld();
 
         QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
