@@ -115,7 +115,8 @@ const QString kReadingStopped = QStringLiteral("读取已停止");
 std::shared_ptr<RequestCancel> cancelledWithout(const QObject &reader)
 {
     auto cancel = std::make_shared<RequestCancel>();
-    QObject::connect(&reader, &QObject::destroyed, cancel.get(), &RequestCancel::cancel, Qt::QueuedConnection);
+    QObject::connect(&reader, &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
+                     Qt::QueuedConnection);
     return cancel;
 }
 
@@ -141,7 +142,8 @@ QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<co
     TradePageJoin joined(ReplySizeLimit::maxObjects);
     for (int page = 1; page <= kMostTradePages; ++page) {
         if (!reader)
-            co_return std::unexpected(ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
+            co_return std::unexpected(
+                ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
         ApiRequest request
             = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
         request.cancelledBy(cancel);
@@ -714,11 +716,13 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
         ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
 }
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(const QObject &reader, qint64 accountId,
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(const QObject &reader,
+                                                                       qint64 accountId,
                                                                        std::optional<QString> stockCode,
                                                                        int pageSize, int page) const
 {
-    return tradePageFor(m_server, &reader, {accountId, std::move(stockCode), std::nullopt, std::nullopt, pageSize, page});
+    return tradePageFor(m_server, &reader,
+                        {accountId, std::move(stockCode), std::nullopt, std::nullopt, pageSize, page});
 }
 
 QCoro::Task<ApiResult<TradeHistory>> ApiService::getAllTradeRecords(const QObject &reader, qint64 accountId,

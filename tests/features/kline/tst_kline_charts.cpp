@@ -1,4 +1,3 @@
-#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
@@ -17,6 +16,7 @@
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/client_replies.h"
@@ -108,7 +108,8 @@ constexpr int kFirstTradeCandle = 50;
 QList<qint64> tradeIdsOnPage(qint64 total, int page, int size)
 {
     QList<qint64> ids;
-    for (qint64 position = qint64(page - 1) * size; position < std::min(total, qint64(page) * size); ++position)
+    for (qint64 position = qint64(page - 1) * size; position < std::min(total, qint64(page) * size);
+         ++position)
         ids.append(total - 1 - position);
     return ids;
 }
@@ -131,7 +132,9 @@ FakeJournalServer::Handler stockTradePages(TradePageRule rule, std::optional<int
             return FakeReply::raw(500);
         QJsonArray rows;
         for (const qint64 id : rule(page, request.queryValue(QStringLiteral("pageSize")).toInt()))
-            rows.append(serverTrade(int(id), id % 2 == 0 ? "买入" : "卖出", days.at(kFirstTradeCandle + id % (kTradeCandles - kFirstTradeCandle)), 10 + id / 100.0));
+            rows.append(serverTrade(int(id), id % 2 == 0 ? "买入" : "卖出",
+                                    days.at(kFirstTradeCandle + id % (kTradeCandles - kFirstTradeCandle)),
+                                    10 + id / 100.0));
         FakeReply reply = FakeReply::envelope(rows);
         return page == held ? reply.heldBack() : reply;
     };
@@ -442,9 +445,9 @@ private slots:
         QTest::addColumn<int>("oldestId");
         QTest::newRow("600 trades") << honestTrades(600) << 600 << 0;
         // An import ran between the pages: the second begins with the last trade of the first, shown once.
-        QTest::newRow("a trade added between the pages")
-            << TradePageRule([](int page, int size) { return tradeIdsOnPage(page == 1 ? 600 : 601, page, size); })
-            << 600 << 0;
+        QTest::newRow("a trade added between the pages") << TradePageRule([](int page, int size) {
+            return tradeIdsOnPage(page == 1 ? 600 : 601, page, size);
+        }) << 600 << 0;
         // The second page answered with the first again: no trade is new, and the reading ends.
         QTest::newRow("the first page sent again")
             << TradePageRule([](int, int size) { return tradeIdsOnPage(600, 1, size); }) << 500 << 100;
@@ -468,8 +471,8 @@ private slots:
         QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
                                     [&] {
                                         return server().answeredTo("GET", tradesPath).size() == 2
-                                            && table->rows().size() == trades
-                                            && !visible<QWidget>("moreTradesLoading");
+                                               && table->rows().size() == trades
+                                               && !visible<QWidget>("moreTradesLoading");
                                     }),
                  "the list scrolled to its end reads its trades to their end");
         QCOMPARE(table->rows().size(), trades);
@@ -526,9 +529,9 @@ private slots:
         QCOMPARE(leftmostMarker(), kFirstTradeCandle);
         // The window stays where the user put it, and the oldest trade's marker is at its price.
         QCOMPARE(m_dialog->state().window().start(), 100);
-        const TradeMarker oldest = *std::find_if(m_dialog->state().markers().cbegin(),
-                                                 m_dialog->state().markers().cend(),
-                                                 [](const TradeMarker &marker) { return marker.x == kFirstTradeCandle; });
+        const TradeMarker oldest
+            = *std::find_if(m_dialog->state().markers().cbegin(), m_dialog->state().markers().cend(),
+                            [](const TradeMarker &marker) { return marker.x == kFirstTradeCandle; });
         QCOMPARE(oldest.letter, QStringLiteral("B"));
         QCOMPARE(oldest.price, 10.0);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
@@ -543,9 +546,10 @@ private slots:
         auto *table = m_dialog->findChild<KLineTradeTable *>();
         QTRY_COMPARE(table->rows().size(), 500);
         QPushButton *retry = nullptr;
-        QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
-                                    [&] { return (retry = visible<QPushButton>("moreTradesRetry")) != nullptr; }),
-                 "the failed page says so");
+        QVERIFY2(
+            ScrollToEnd::until(tradeScroll(m_dialog.get()),
+                               [&] { return (retry = visible<QPushButton>("moreTradesRetry")) != nullptr; }),
+            "the failed page says so");
         QCOMPARE(retry->text(), QStringLiteral("加载失败，点击重试"));
         QCOMPARE(table->rows().size(), 500);
         QCOMPARE(m_dialog->state().markers().size(), 500);
@@ -575,14 +579,13 @@ private slots:
         window.resize(1920, 1080);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        StockChartDialog::open(&window, {QStringLiteral("600519"), QStringLiteral("贵州茅台"), 12, std::nullopt,
-                                         std::nullopt});
+        StockChartDialog::open(
+            &window, {QStringLiteral("600519"), QStringLiteral("贵州茅台"), 12, std::nullopt, std::nullopt});
         StockChartDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = inDialogs<StockChartDialog>()));
         const QPointer<StockChartDialog> shown = dialog;
         QTRY_COMPARE(dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
-        QVERIFY2(ScrollToEnd::until(tradeScroll(dialog),
-                                    [&] { return server().heldCount() == 1; }),
+        QVERIFY2(ScrollToEnd::until(tradeScroll(dialog), [&] { return server().heldCount() == 1; }),
                  "the list scrolled to its end asks for the second page");
 
         QPushButton *close = dialog->findChild<QPushButton *>("closeButton");

@@ -3,7 +3,8 @@
 #include "core/network/reply_size_limit.h"
 
 KLineTradePages::KLineTradePages(KLineTradeRows::Owner owner)
-    : m_owner(std::move(owner)), m_join(ReplySizeLimit::maxObjects)
+    : m_owner(std::move(owner)),
+      m_join(ReplySizeLimit::maxObjects)
 {
 }
 

@@ -89,9 +89,11 @@ constexpr double TradeRecord::*kPositionTabMoney[] = {
 
 } // namespace
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> KLineTradeRows::fetchPage(const QObject &reader, Owner owner, int page)
+QCoro::Task<ApiResult<QList<QJsonObject>>> KLineTradeRows::fetchPage(const QObject &reader, Owner owner,
+                                                                     int page)
 {
-    return ApiService().getTradeRecords(reader, owner.accountId, requestCode(owner.stockCode), pageSize, page);
+    return ApiService().getTradeRecords(reader, owner.accountId, requestCode(owner.stockCode), pageSize,
+                                        page);
 }
 
 QString KLineTradeRows::requestCode(const QString &stockCode)

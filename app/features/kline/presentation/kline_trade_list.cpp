@@ -1,9 +1,9 @@
 #include "features/kline/presentation/kline_trade_list.h"
 
-#include "shared/theme/app_theme.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/kline_trade_table.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -109,8 +109,8 @@ QWidget *KLineTradeList::buildEnd()
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new Spinner(nullptr, 16));
-    loadingLayout->addWidget(
-        TextLabel::sized(QStringLiteral("加载中..."), AppTheme::TextStyle::Caption, AppTheme::secondaryText()));
+    loadingLayout->addWidget(TextLabel::sized(QStringLiteral("加载中..."), AppTheme::TextStyle::Caption,
+                                              AppTheme::secondaryText()));
     loadingLayout->addStretch();
     m_loadingMore->hide();
     layout->addWidget(m_loadingMore);
@@ -152,7 +152,8 @@ void KLineTradeList::setMore(More more)
 void KLineTradeList::showPage()
 {
     const bool saysMore = !m_loadingMore->isHidden() || !m_retry->isHidden();
-    m_pages->setCurrentWidget(m_table->rows().isEmpty() && !saysMore ? static_cast<QWidget *>(m_empty) : m_listPage);
+    m_pages->setCurrentWidget(m_table->rows().isEmpty() && !saysMore ? static_cast<QWidget *>(m_empty)
+                                                                     : m_listPage);
 }
 
 // Asked only when the bar moves or its range changes: rows just handed in are not laid out yet, and a
