@@ -108,20 +108,42 @@ constexpr int kTradePageSize = 50;
 // already read, nor reaches the bound of trades soon.
 constexpr int kMostTradePages = 1000;
 
+const QString kReadingStopped = QStringLiteral("读取已停止");
+
+// Aborts the page under way once `reader` has gone; queued, so that what follows the abort never runs inside
+// the reader's destructor.
+std::shared_ptr<RequestCancel> cancelledWithout(const QObject &reader)
+{
+    auto cancel = std::make_shared<RequestCancel>();
+    QObject::connect(&reader, &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
+                     Qt::QueuedConnection);
+    return cancel;
+}
+
+// One page of the trade list while `reader` lives (see ApiService::getTradeRecords).
+QCoro::Task<ApiResult<QList<QJsonObject>>> tradePageFor(ApiServer server, QPointer<const QObject> reader,
+                                                        TradeListPage asked)
+{
+    if (!reader)
+        co_return std::unexpected(ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
+    const std::shared_ptr<RequestCancel> cancel = cancelledWithout(*reader);
+    ApiRequest request = tradeListRequest(asked);
+    request.cancelledBy(cancel);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiCall::call<QList<QJsonObject>>(
+        server, std::move(request), ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
+    co_return co_await std::move(reading);
+}
+
 // Every page of the trade list of `accountId` while `reader` lives (see ApiService::getAllTradeRecords).
 QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<const QObject> reader,
                                                    qint64 accountId, std::optional<QString> stockCode)
 {
-    // The page under way is aborted once the reader has gone; queued, so that what follows the abort never
-    // runs inside the reader's destructor.
-    const auto cancel = std::make_shared<RequestCancel>();
-    QObject::connect(reader.data(), &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
-                     Qt::QueuedConnection);
+    const std::shared_ptr<RequestCancel> cancel = cancelledWithout(*reader);
     TradePageJoin joined(ReplySizeLimit::maxObjects);
     for (int page = 1; page <= kMostTradePages; ++page) {
         if (!reader)
             co_return std::unexpected(
-                ApiError(ApiError::Kind::Transport, kTradeListFailure + QStringLiteral("读取已停止")));
+                ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
         ApiRequest request
             = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
         request.cancelledBy(cancel);
@@ -692,6 +714,15 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
     return ApiCall::call<QList<QJsonObject>>(
         m_server, tradeListRequest({accountId, stockCode, startDate, endDate, pageSize, page}),
         ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(const QObject &reader,
+                                                                       qint64 accountId,
+                                                                       std::optional<QString> stockCode,
+                                                                       int pageSize, int page) const
+{
+    return tradePageFor(m_server, &reader,
+                        {accountId, std::move(stockCode), std::nullopt, std::nullopt, pageSize, page});
 }
 
 QCoro::Task<ApiResult<TradeHistory>> ApiService::getAllTradeRecords(const QObject &reader, qint64 accountId,

@@ -127,6 +127,11 @@ public:
                                                                std::optional<QString> startDate = {},
                                                                std::optional<QString> endDate = {},
                                                                int pageSize = 50, int page = 1) const;
+    // One such page read for `reader` (the screen that shows it): once that has gone, the page under way is
+    // aborted and its answer dropped, and a page asked after is never sent.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getTradeRecords(const QObject &reader, qint64 accountId,
+                                                               std::optional<QString> stockCode, int pageSize,
+                                                               int page) const;
     // Every trade of the account (of one code when given), each once: page after page of 50, joined by
     // the trade's id (TradePageJoin), until a short page. A page of trades already read, the bound of
     // ReplySizeLimit::maxObjects trades or 1,000 pages end it as well, as a history that is not complete.

@@ -41,6 +41,13 @@ bool TradePageJoin::add(const QList<QJsonObject> &page)
     return true;
 }
 
+QList<QJsonObject> TradePageJoin::takeAdded()
+{
+    QList<QJsonObject> added = m_records.mid(m_handedOut);
+    m_handedOut = m_records.size();
+    return added;
+}
+
 void TradePageJoin::keep(const QJsonObject &record)
 {
     if (m_records.size() >= m_limit) {

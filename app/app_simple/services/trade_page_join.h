@@ -25,6 +25,8 @@ public:
     // Whether a trade not held yet was left out at the limit.
     bool leftOutAny() const { return m_leftOut; }
     QList<QJsonObject> takeRecords() { return std::move(m_records); }
+    // The trades held since the last call, for a reader that shows each page as it comes; all stay held.
+    QList<QJsonObject> takeAdded();
 
 private:
     void keep(const QJsonObject &record);
@@ -32,6 +34,7 @@ private:
     qsizetype m_limit;
     bool m_leftOut = false;
     QList<QJsonObject> m_records;
+    qsizetype m_handedOut = 0;
     QSet<QJsonValue> m_ids;
     // The rows without an id of each page read, a page's as one array.
     QSet<QJsonArray> m_pagesWithoutIds;

@@ -1,9 +1,9 @@
-#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/domain/kline_axis.h"
 #include "features/kline/domain/kline_dates.h"
+#include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_chart_painter.h"
 #include "features/kline/presentation/kline_period_toolbar.h"
 #include "features/kline/presentation/kline_price_area.h"
@@ -16,11 +16,15 @@
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
+#include "support/scroll_to_end.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -31,8 +35,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -89,6 +97,67 @@ TradeRecord handedTrade(int type, qint64 day, double price)
     record.tradeDate = day;
     record.tradePrice = price;
     return record;
+}
+
+// The chart of the paged trades: kTradeCandles trading days, the trade of id i on the day of candle
+// kFirstTradeCandle + i (ids past the newest candle start again at the first).
+constexpr int kTradeCandles = 700;
+constexpr int kFirstTradeCandle = 50;
+
+// The ids on page `page` (from 1) of `size` of a list of `total` trades, the newest (the largest id) first.
+QList<qint64> tradeIdsOnPage(qint64 total, int page, int size)
+{
+    QList<qint64> ids;
+    for (qint64 position = qint64(page - 1) * size; position < std::min(total, qint64(page) * size);
+         ++position)
+        ids.append(total - 1 - position);
+    return ids;
+}
+
+// The ids the server sends for `page` of `size`.
+using TradePageRule = std::function<QList<qint64>(int page, int size)>;
+
+// The stock's trade list served a page of the size asked at a time by `rule`; the answer to the page
+// `held` (if any) is held back, and the first answer to the page `failing` (if any) is a failure.
+FakeJournalServer::Handler stockTradePages(TradePageRule rule, std::optional<int> held = std::nullopt,
+                                           std::optional<int> failing = std::nullopt)
+{
+    QList<QString> days;
+    for (const QJsonObject &row : chartTradingRows(kTradeCandles))
+        days.append(KLineDates::parseTradeDate(row.value("tradeDate").toInteger()).toString(Qt::ISODate));
+    auto failed = std::make_shared<std::atomic_bool>(false);
+    return [rule = std::move(rule), days, held, failing, failed](const RecordedRequest &request) {
+        const int page = request.queryValue(QStringLiteral("page")).toInt();
+        if (page == failing && !failed->exchange(true))
+            return FakeReply::raw(500);
+        QJsonArray rows;
+        for (const qint64 id : rule(page, request.queryValue(QStringLiteral("pageSize")).toInt()))
+            rows.append(serverTrade(int(id), id % 2 == 0 ? "买入" : "卖出",
+                                    days.at(kFirstTradeCandle + id % (kTradeCandles - kFirstTradeCandle)),
+                                    10 + id / 100.0));
+        FakeReply reply = FakeReply::envelope(rows);
+        return page == held ? reply.heldBack() : reply;
+    };
+}
+
+TradePageRule honestTrades(qint64 total)
+{
+    return [total](int page, int size) { return tradeIdsOnPage(total, page, size); };
+}
+
+// The scrolling part of the dialog's trade list.
+QScrollArea *tradeScroll(const QWidget *dialog)
+{
+    return dialog->findChild<KLineTradeList *>()->findChild<QScrollArea *>();
+}
+
+// How many rows of the list name each day: every day once when it shows each trade once.
+QMap<QString, int> rowsADay(const QList<TradeListRow> &rows)
+{
+    QMap<QString, int> days;
+    for (const TradeListRow &row : rows)
+        ++days[row.date];
+    return days;
 }
 
 template <typename T> T *inDialogs(const QString &name = QString())
@@ -153,6 +222,8 @@ QPushButton *buttonInDialogs(const QString &text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TradePageRule)
 
 class TestKLineCharts : public QObject
 {
@@ -362,6 +433,174 @@ private slots:
                  QStringLiteral("600519"));
         QVERIFY(m_dialog->state().records().isEmpty());
         QVERIFY(visible<QLabel>("noTradesText"));
+    }
+
+    // --- Trades read a page at a time -------------------------------------------------------------
+
+    // The list reads the next page as it is scrolled to its end; the pages are joined by the trade's id.
+    void scrollingTheListToItsEndReadsEveryTradeOnce_data()
+    {
+        QTest::addColumn<TradePageRule>("rule");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<int>("oldestId");
+        QTest::newRow("600 trades") << honestTrades(600) << 600 << 0;
+        // An import ran between the pages: the second begins with the last trade of the first, shown once.
+        QTest::newRow("a trade added between the pages") << TradePageRule([](int page, int size) {
+            return tradeIdsOnPage(page == 1 ? 600 : 601, page, size);
+        }) << 600 << 0;
+        // The second page answered with the first again: no trade is new, and the reading ends.
+        QTest::newRow("the first page sent again")
+            << TradePageRule([](int, int size) { return tradeIdsOnPage(600, 1, size); }) << 500 << 100;
+    }
+
+    void scrollingTheListToItsEndReadsEveryTradeOnce()
+    {
+        QFETCH(TradePageRule, rule);
+        QFETCH(int, trades);
+        QFETCH(int, oldestId);
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(rule));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(table->rows().size(), 500);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+
+        // Read to its end: the second page answered, taken, and nothing more on its way.
+        QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
+                                    [&] {
+                                        return server().answeredTo("GET", tradesPath).size() == 2
+                                               && table->rows().size() == trades
+                                               && !visible<QWidget>("moreTradesLoading");
+                                    }),
+                 "the list scrolled to its end reads its trades to their end");
+        QCOMPARE(table->rows().size(), trades);
+        const QMap<QString, int> days = rowsADay(table->rows());
+        QCOMPARE(days.size(), trades);
+        QVERIFY(std::all_of(days.cbegin(), days.cend(), [](int rows) { return rows == 1; }));
+        // The oldest trade read is the list's last row, on the day of its candle.
+        const QDate oldest = m_dialog->state().daily().dates.at(kFirstTradeCandle + oldestId);
+        QCOMPARE(table->rows().last().date, oldest.toString(Qt::ISODate));
+        QCOMPARE(m_dialog->state().records().size(), trades);
+        QCOMPARE(m_dialog->state().markers().size(), trades);
+
+        const QList<RecordedRequest> asked = server().requestsTo("GET", tradesPath);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(1).query.queryItemValue("page"), QStringLiteral("2"));
+        QCOMPARE(asked.at(1).query.queryItemValue("pageSize"), QStringLiteral("500"));
+        QVERIFY(!visible<QWidget>("moreTradesLoading"));
+        // Held at its end, the list read to its end asks nothing more.
+        QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
+    }
+
+    // The chart panned to days before the oldest trade read reads the trades of those days.
+    void panningBeforeTheOldestTradeReadDrawsOlderMarkers()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600)));
+        open();
+        QTRY_COMPARE(m_dialog->state().markers().size(), 500);
+        const auto leftmostMarker = [this] {
+            double least = kTradeCandles;
+            for (const TradeMarker &marker : m_dialog->state().markers())
+                least = std::min(least, marker.x);
+            return int(least);
+        };
+        // The first page holds the trades of the candles 150 ... 649, which cover the newest 120.
+        QCOMPARE(leftmostMarker(), kFirstTradeCandle + 100);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+
+        // A window's width to the left at a time: 460, 340, 220, then 100, which lies before candle 150.
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTRY_COMPARE(m_dialog->state().window().start(), 220);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+        QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(m_dialog->state().window().start(), 100);
+
+        QTRY_COMPARE(m_dialog->state().markers().size(), 600);
+        QCOMPARE(leftmostMarker(), kFirstTradeCandle);
+        // The window stays where the user put it, and the oldest trade's marker is at its price.
+        QCOMPARE(m_dialog->state().window().start(), 100);
+        const TradeMarker oldest
+            = *std::find_if(m_dialog->state().markers().cbegin(), m_dialog->state().markers().cend(),
+                            [](const TradeMarker &marker) { return marker.x == kFirstTradeCandle; });
+        QCOMPARE(oldest.letter, QStringLiteral("B"));
+        QCOMPARE(oldest.price, 10.0);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
+    }
+
+    // A page that fails says so at the list's end and keeps what is shown; a click reads it again.
+    void aFailedPageSaysSoAndIsReadAgain()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), std::nullopt, 2));
+        open();
+        auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(table->rows().size(), 500);
+        QPushButton *retry = nullptr;
+        QVERIFY2(
+            ScrollToEnd::until(tradeScroll(m_dialog.get()),
+                               [&] { return (retry = visible<QPushButton>("moreTradesRetry")) != nullptr; }),
+            "the failed page says so");
+        QCOMPARE(retry->text(), QStringLiteral("加载失败，点击重试"));
+        QCOMPARE(table->rows().size(), 500);
+        QCOMPARE(m_dialog->state().markers().size(), 500);
+        // Scrolling on does not ask again by itself.
+        QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
+
+        QTRY_VERIFY(ShownWidgets::underTheMouse(retry));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(table->rows().size(), 600);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 3);
+        QVERIFY(!retry->isVisible());
+        QCOMPARE(rowsADay(table->rows()).size(), 600);
+    }
+
+    // A dialog closed while a page of its trades is under way asks no further page, whenever that page
+    // answers.
+    void closingTheDialogWhileAPageIsUnderWayAsksNoMore()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(1600), 2));
+        ClientReplies replies;
+        QWidget window;
+        window.resize(1920, 1080);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StockChartDialog::open(
+            &window, {QStringLiteral("600519"), QStringLiteral("贵州茅台"), 12, std::nullopt, std::nullopt});
+        StockChartDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = inDialogs<StockChartDialog>()));
+        const QPointer<StockChartDialog> shown = dialog;
+        QTRY_COMPARE(dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
+        QVERIFY2(ScrollToEnd::until(tradeScroll(dialog), [&] { return server().heldCount() == 1; }),
+                 "the list scrolled to its end asks for the second page");
+
+        QPushButton *close = dialog->findChild<QPushButton *>("closeButton");
+        QTRY_VERIFY(ShownWidgets::underTheMouse(close));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY2(!shown, "the closed dialog goes");
+        // The page under way is dropped by the client, before the server answers it.
+        QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
+        QCOMPARE(server().answeredTo("GET", tradesPath).size(), 1);
+        server().releaseHeld();
+
+        QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", tradesPath), 2);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
     }
 
     // --- The dialog ------------------------------------------------------------------------------

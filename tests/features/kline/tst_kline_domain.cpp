@@ -703,6 +703,37 @@ private slots:
         QCOMPARE(state.markers().size(), 1);
     }
 
+    // Older trades read later join the markers where the user is, and the window tells when it reaches
+    // before the oldest trade held.
+    void olderTradesJoinTheMarkersInPlace()
+    {
+        KLineChartState state;
+        state.setData(days(500), {trade(1, 20240620), trade(2, 20230601)});
+        QVERIFY(!state.showsBeforeOldestTrade());
+        state.onKey(Qt::Key_Home, Qt::NoModifier);
+        QVERIFY(state.showsBeforeOldestTrade());
+        const KLineWindow window = state.window();
+        state.addRecords({trade(1, DayKey::of(state.display().dates.first()), 9)});
+        QCOMPARE(state.window(), window);
+        QCOMPARE(state.records().size(), 3);
+        QCOMPARE(state.markers().size(), 3);
+        QCOMPARE(state.markers().last().x, 0.0);
+        QCOMPARE(state.markers().last().price, 9.0);
+        QVERIFY(!state.showsBeforeOldestTrade());
+        // Without a trade of a known day, any window may miss some.
+        state.setData(days(500), {trade(1, 0)});
+        QVERIFY(state.showsBeforeOldestTrade());
+    }
+
+    // Rows of trades read later go where the whole list, ordered at once, puts them.
+    void addedTradeRowsGoInTheirPlaces()
+    {
+        const QList<TradeRecord> first{trade(1, 20240620, 1), trade(2, 20240603, 2), trade(1, 20240510, 3)};
+        const QList<TradeRecord> added{trade(2, 20240603, 4), trade(1, 20240101, 5), trade(2, 20240701, 6)};
+        QCOMPARE(TradeListRow::merged(TradeListRow::of(first), added), TradeListRow::of(first + added));
+        QCOMPARE(TradeListRow::merged({}, added), TradeListRow::of(added));
+    }
+
     // --- Figures -----------------------------------------------------------------------------
 
     void theInformationBoxFigures()

@@ -11,8 +11,11 @@ KLineChartLoader::KLineChartLoader(Source source, QObject *parent)
 {
 }
 
+// The trades the load brings start their pages again: none is read meanwhile.
 void KLineChartLoader::load()
 {
+    m_pages = KLineTradePages::finished();
+    setTradeReading(TradeReading::Complete);
     runLoad(++m_generation);
 }
 
@@ -42,9 +45,9 @@ QCoro::Task<> KLineChartLoader::runLoad(int generation)
     QPointer guard(this);
     // Both start at once; the trades never fail.
     QCoro::Task<std::expected<Fetched, QString>> rows = fetchKLineData(false);
-    QCoro::Task<QList<TradeRecord>> trades = fetchTradeRecords();
+    QCoro::Task<FirstTrades> trades = fetchTradeRecords();
     std::expected<Fetched, QString> fetched = co_await std::move(rows);
-    QList<TradeRecord> records = co_await std::move(trades);
+    FirstTrades first = co_await std::move(trades);
     if (!guard || generation != m_generation)
         co_return;
     if (!fetched) {
@@ -54,11 +57,13 @@ QCoro::Task<> KLineChartLoader::runLoad(int generation)
         co_return;
     }
     m_daily = std::move(fetched->series);
-    m_records = std::move(records);
+    m_records = std::move(first.records);
+    m_pages = std::move(first.pages);
     m_loading = false;
     m_errorText.clear();
     emit dataChanged();
     emit stateChanged();
+    setTradeReading(m_pages.isComplete() ? TradeReading::Complete : TradeReading::More);
     if (fetched->fromCache)
         runSilentUpdate();
 }
@@ -90,17 +95,65 @@ QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader:
     co_return Fetched{std::move(*series), false};
 }
 
-QCoro::Task<QList<TradeRecord>> KLineChartLoader::fetchTradeRecords()
+// The first page never fails the load: a failed one gives no trades, and no pages after it.
+QCoro::Task<KLineChartLoader::FirstTrades> KLineChartLoader::fetchTradeRecords()
 {
     if (!m_source.withTrades)
-        co_return QList<TradeRecord>();
-    if (!m_serverTrades && m_source.handedTrades && !m_source.handedTrades->isEmpty()) {
-        QList<TradeRecord> handed = *m_source.handedTrades;
-        co_return handed;
+        co_return FirstTrades{{}, KLineTradePages::finished()};
+    if (!m_serverTrades && m_source.handedTrades && !m_source.handedTrades->isEmpty())
+        co_return FirstTrades{*m_source.handedTrades, KLineTradePages::finished()};
+    KLineTradePages pages({m_source.accountId, m_source.stockCode, m_source.stockName});
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = KLineTradeRows::fetchPage(*this, pages.owner(), pages.nextPage());
+    const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
+    if (!rows)
+        co_return FirstTrades{{}, KLineTradePages::finished()};
+    QList<TradeRecord> records = pages.take(*rows);
+    co_return FirstTrades{std::move(records), std::move(pages)};
+}
+
+void KLineChartLoader::readMoreTrades()
+{
+    if (m_loading || m_tradeReading != TradeReading::More)
+        return;
+    runTradePage(m_generation);
+}
+
+void KLineChartLoader::retryTrades()
+{
+    if (m_loading || m_tradeReading != TradeReading::Failed)
+        return;
+    runTradePage(m_generation);
+}
+
+// A page that comes after a new load began belongs to trades read before it and is dropped.
+QCoro::Task<> KLineChartLoader::runTradePage(int generation)
+{
+    QPointer guard(this);
+    setTradeReading(TradeReading::Reading);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = KLineTradeRows::fetchPage(*this, m_pages.owner(), m_pages.nextPage());
+    const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
+    if (!guard || generation != m_generation)
+        co_return;
+    if (!rows) {
+        setTradeReading(TradeReading::Failed);
+        co_return;
     }
-    const KLineTradeRows::Owner owner{m_source.accountId, m_source.stockCode, m_source.stockName};
-    QCoro::Task<QList<TradeRecord>> request = KLineTradeRows::fetch(ApiService(), owner);
-    co_return co_await std::move(request);
+    const QList<TradeRecord> added = m_pages.take(*rows);
+    m_records.append(added);
+    // The trades are shown before the next page may be asked for.
+    emit tradesAdded(added);
+    if (guard)
+        setTradeReading(m_pages.isComplete() ? TradeReading::Complete : TradeReading::More);
+}
+
+void KLineChartLoader::setTradeReading(TradeReading reading)
+{
+    if (reading == m_tradeReading)
+        return;
+    m_tradeReading = reading;
+    emit tradeReadingChanged();
 }
 
 // One request after a cache hit. What it brings is stored even when the chart has been closed

@@ -2,6 +2,7 @@
 
 #include "domain/entities/trade_record.h"
 #include "features/kline/data/kline_row_source.h"
+#include "features/kline/data/kline_trade_pages.h"
 #include "features/kline/domain/kline_series.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +16,8 @@
 // The data behind the k-line charts: the daily rows (from the local cache at once, else from
 // the server) with the user's trades, the background comparison with the server after a cache hit,
 // and the manual refresh. Results that arrive after the loader is gone are dropped, but what they
-// bring is still written to the cache.
+// bring is still written to the cache. The trades the server lists come a page at a time: the load reads
+// the first, and each further page is read when asked (readMoreTrades); a load starts them again.
 class KLineChartLoader : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,19 @@ public:
     const KLineSeries &daily() const { return m_daily; }
     const QList<TradeRecord> &records() const { return m_records; }
 
+    // How far the trades are read.
+    enum class TradeReading {
+        // Every trade is held.
+        Complete,
+        // More pages are left to read.
+        More,
+        // A page is under way.
+        Reading,
+        // The last page asked failed; the trades held stay.
+        Failed,
+    };
+    TradeReading tradeReading() const { return m_tradeReading; }
+
     // Daily rows and trades together; the shown data stays until it succeeds.
     void load();
     // After a failed load: shows loading again and loads.
@@ -52,12 +67,20 @@ public:
     void forceRefresh();
     // Trades were imported: from now on every load asks the server for them. Loads again.
     void reloadAfterImport();
+    // Reads the next page of trades while more are left and none is under way (not after a failure).
+    void readMoreTrades();
+    // After a failed page: reads it again.
+    void retryTrades();
 
 signals:
     // Loading, the error text or the refresh flag changed.
     void stateChanged();
     // A new daily series (and, after a load, new trades) replaced the shown one.
     void dataChanged();
+    // A page added these trades (not held before) to records().
+    void tradesAdded(const QList<TradeRecord> &added);
+    // tradeReading() changed.
+    void tradeReadingChanged();
 
 private:
     QCoro::Task<> runLoad(int generation);
@@ -70,7 +93,15 @@ private:
         bool fromCache = false;
     };
     QCoro::Task<std::expected<Fetched, QString>> fetchKLineData(bool forceRefresh);
-    QCoro::Task<QList<TradeRecord>> fetchTradeRecords();
+    // The first trades with the reading of the pages after them.
+    struct FirstTrades
+    {
+        QList<TradeRecord> records;
+        KLineTradePages pages;
+    };
+    QCoro::Task<FirstTrades> fetchTradeRecords();
+    QCoro::Task<> runTradePage(int generation);
+    void setTradeReading(TradeReading reading);
 
     Source m_source;
     bool m_serverTrades = false;
@@ -81,4 +112,6 @@ private:
     int m_generation = 0;
     KLineSeries m_daily;
     QList<TradeRecord> m_records;
+    KLineTradePages m_pages = KLineTradePages::finished();
+    TradeReading m_tradeReading = TradeReading::Complete;
 };

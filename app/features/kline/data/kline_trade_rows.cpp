@@ -89,14 +89,11 @@ constexpr double TradeRecord::*kPositionTabMoney[] = {
 
 } // namespace
 
-QCoro::Task<QList<TradeRecord>> KLineTradeRows::fetch(ApiService api, Owner owner)
+QCoro::Task<ApiResult<QList<QJsonObject>>> KLineTradeRows::fetchPage(const QObject &reader, Owner owner,
+                                                                     int page)
 {
-    QCoro::Task<ApiResult<QList<QJsonObject>>> request
-        = api.getTradeRecords(owner.accountId, requestCode(owner.stockCode), std::nullopt, std::nullopt, pageSize);
-    const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
-    if (!rows)
-        co_return QList<TradeRecord>();
-    co_return records(*rows, owner);
+    return ApiService().getTradeRecords(reader, owner.accountId, requestCode(owner.stockCode), pageSize,
+                                        page);
 }
 
 QString KLineTradeRows::requestCode(const QString &stockCode)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -26,9 +27,9 @@ public:
         QString stockName;
     };
 
-    // Page 1 of the stock's trades from the journal server, normalised; rows that cannot be read are
-    // left out and deleted ones dropped. Never fails: a failed request gives no trades.
-    static QCoro::Task<QList<TradeRecord>> fetch(ApiService api, Owner owner);
+    // Page `page` (from 1) of the stock's trades from the journal server as it sends them, read for `reader`:
+    // once that has gone the page is dropped (ApiService::getTradeRecords).
+    static QCoro::Task<ApiResult<QList<QJsonObject>>> fetchPage(const QObject &reader, Owner owner, int page);
     // The code the trade list is asked for: without a leading "sz", "sh" or "bj" in any case.
     static QString requestCode(const QString &stockCode);
 

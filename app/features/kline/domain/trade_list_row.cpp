@@ -7,6 +7,7 @@
 #include "core/formatting/fixed_decimals.h"
 
 #include <algorithm>
+#include <iterator>
 
 QList<TradeListRow> TradeListRow::of(const QList<TradeRecord> &records)
 {
@@ -32,5 +33,16 @@ TradeListRow TradeListRow::of(const TradeRecord &record)
             FixedDecimals::text(record.tradePrice, 2),
             FixedDecimals::text(record.tradeAmount, 2),
             QString::number(record.tradeQuantity) + QStringLiteral("股"),
-            PositionFigures::feeText(record.totalFee)};
+            PositionFigures::feeText(record.totalFee),
+            record.tradeDate};
+}
+
+QList<TradeListRow> TradeListRow::merged(const QList<TradeListRow> &shown, const QList<TradeRecord> &added)
+{
+    const QList<TradeListRow> rows = of(added);
+    QList<TradeListRow> all;
+    all.reserve(shown.size() + rows.size());
+    std::merge(shown.cbegin(), shown.cend(), rows.cbegin(), rows.cend(), std::back_inserter(all),
+               [](const TradeListRow &a, const TradeListRow &b) { return a.day > b.day; });
+    return all;
 }

@@ -1,16 +1,18 @@
 #include "features/kline/presentation/kline_trade_list.h"
 
-#include "shared/theme/app_theme.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/kline_trade_table.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -45,7 +47,17 @@ KLineTradeList::KLineTradeList(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_table);
+    auto *rows = new QWidget;
+    auto *rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addWidget(m_table);
+    rowsLayout->addWidget(buildEnd());
+    rowsLayout->addStretch();
+    m_scroll->setWidget(rows);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &KLineTradeList::checkEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &KLineTradeList::checkEnd);
     auto *listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
@@ -86,8 +98,69 @@ QWidget *KLineTradeList::buildColumnHeader()
     return header;
 }
 
+QWidget *KLineTradeList::buildEnd()
+{
+    auto *end = new QWidget;
+    auto *layout = new QVBoxLayout(end);
+    layout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
+    m_loadingMore = new QWidget;
+    m_loadingMore->setObjectName(QStringLiteral("moreTradesLoading"));
+    auto *loadingLayout = new QHBoxLayout(m_loadingMore);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new Spinner(nullptr, 16));
+    loadingLayout->addWidget(TextLabel::sized(QStringLiteral("加载中..."), AppTheme::TextStyle::Caption,
+                                              AppTheme::secondaryText()));
+    loadingLayout->addStretch();
+    m_loadingMore->hide();
+    layout->addWidget(m_loadingMore);
+    m_retry = new QPushButton(QStringLiteral("加载失败，点击重试"));
+    m_retry->setObjectName(QStringLiteral("moreTradesRetry"));
+    m_retry->setFocusPolicy(Qt::NoFocus);
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 4px; }"
+                                          " QPushButton:hover { background: %2; border-radius: 4px; }")
+                               .arg(AppTheme::errorRed().name(), AppTheme::hoverBackground().name()));
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, &KLineTradeList::retryClicked);
+    layout->addWidget(m_retry);
+    return end;
+}
+
 void KLineTradeList::setRecords(const QList<TradeRecord> &records)
 {
     m_table->setRows(TradeListRow::of(records));
-    m_pages->setCurrentWidget(records.isEmpty() ? static_cast<QWidget *>(m_empty) : m_listPage);
+    showPage();
+}
+
+void KLineTradeList::addRecords(const QList<TradeRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    m_table->setRows(TradeListRow::merged(m_table->rows(), records));
+    showPage();
+}
+
+void KLineTradeList::setMore(More more)
+{
+    m_loadingMore->setVisible(more == More::Loading);
+    m_retry->setVisible(more == More::Failed);
+    showPage();
+}
+
+// The list shows while it has rows or says something at its end.
+void KLineTradeList::showPage()
+{
+    const bool saysMore = !m_loadingMore->isHidden() || !m_retry->isHidden();
+    m_pages->setCurrentWidget(m_table->rows().isEmpty() && !saysMore ? static_cast<QWidget *>(m_empty)
+                                                                     : m_listPage);
+}
+
+// Asked only when the bar moves or its range changes: rows just handed in are not laid out yet, and a
+// range from before them would read the next page at once.
+void KLineTradeList::checkEnd()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_scroll->isVisible() && bar->value() >= bar->maximum() - bar->pageStep())
+        emit endReached();
 }

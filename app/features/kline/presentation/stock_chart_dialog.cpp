@@ -99,6 +99,8 @@ StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
 
     connect(m_loader, &KLineChartLoader::stateChanged, this, &StockChartDialog::showLoadState);
     connect(m_loader, &KLineChartLoader::dataChanged, this, &StockChartDialog::takeData);
+    connect(m_loader, &KLineChartLoader::tradesAdded, this, &StockChartDialog::takeTrades);
+    connect(m_loader, &KLineChartLoader::tradeReadingChanged, this, &StockChartDialog::showTradeReading);
     showLoadState();
     m_loader->load();
 }
@@ -184,6 +186,8 @@ QWidget *StockChartDialog::buildChartPage()
     connect(m_toolbar, &KLinePeriodToolbar::refreshClicked, m_loader, &KLineChartLoader::forceRefresh);
     connect(m_priceArea, &KLinePriceArea::rebuildRequested, this, &StockChartDialog::scheduleRebuild);
     connect(m_tradeList, &KLineTradeList::importClicked, this, &StockChartDialog::openTradeImport);
+    connect(m_tradeList, &KLineTradeList::endReached, m_loader, &KLineChartLoader::readMoreTrades);
+    connect(m_tradeList, &KLineTradeList::retryClicked, m_loader, &KLineChartLoader::retryTrades);
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -255,6 +259,40 @@ void StockChartDialog::takeData()
     rebuildChart();
 }
 
+// A page of older trades: their markers and rows join the shown ones where the user is.
+void StockChartDialog::takeTrades(const QList<TradeRecord> &added)
+{
+    m_state.addRecords(added);
+    m_tradeList->addRecords(added);
+    rebuildChart();
+}
+
+void StockChartDialog::showTradeReading()
+{
+    switch (m_loader->tradeReading()) {
+    case KLineChartLoader::TradeReading::Reading:
+        m_tradeList->setMore(KLineTradeList::More::Loading);
+        break;
+    case KLineChartLoader::TradeReading::Failed:
+        m_tradeList->setMore(KLineTradeList::More::Failed);
+        break;
+    case KLineChartLoader::TradeReading::Complete:
+        m_tradeList->setMore(KLineTradeList::More::Nothing);
+        break;
+    case KLineChartLoader::TradeReading::More:
+        m_tradeList->setMore(KLineTradeList::More::Nothing);
+        readTradesInView();
+        break;
+    }
+}
+
+// The chart shows days before the oldest trade read: the trades of those days are read.
+void StockChartDialog::readTradesInView()
+{
+    if (m_state.showsBeforeOldestTrade())
+        m_loader->readMoreTrades();
+}
+
 void StockChartDialog::scheduleRebuild()
 {
     if (m_rebuildPending)
@@ -278,6 +316,7 @@ void StockChartDialog::rebuildChart()
     m_toolbar->setState(m_state.size(), m_state.period(), m_loader->isRefreshing());
     m_priceArea->rebuild();
     m_volumeArea->rebuild();
+    readTradesInView();
 }
 
 void StockChartDialog::switchPeriod(KLinePeriod period)

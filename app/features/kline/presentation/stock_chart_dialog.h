@@ -68,6 +68,9 @@ private:
     QWidget *buildChartPage();
     void showLoadState();
     void takeData();
+    void takeTrades(const QList<TradeRecord> &added);
+    void showTradeReading();
+    void readTradesInView();
     void scheduleRebuild();
     void rebuildChart();
     void switchPeriod(KLinePeriod period);
