@@ -110,9 +110,11 @@ void OpenerGroup::endWaiting()
         m_clicked->setText(m_label);
 }
 
+// The kind of event first: a button being destroyed still sends events, and the guarded pointer to it must
+// not be read then.
 bool OpenerGroup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_clicked && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_clicked)
         placeRing();
     return false;
 }

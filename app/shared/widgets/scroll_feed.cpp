@@ -158,10 +158,12 @@ void ScrollFeed::toLastRow()
     stepToLastRow();
 }
 
-// Home and End that reach the scroll area: no part of a row took them (a text box keeps its own).
+// Home and End that reach the scroll area: no part of a row took them (a text box keeps its own). The kind
+// of event is asked first: the area also sends events while it is destroyed, when it is no scroll area any
+// more and the guarded pointer to it must not be read.
 bool ScrollFeed::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_area || event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || watched != m_area)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if ((key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) != Qt::NoModifier)
