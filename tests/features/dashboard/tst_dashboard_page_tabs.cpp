@@ -242,10 +242,12 @@ private slots:
         rig().server().clearRequests();
         const ClientReplies replies;
 
-        emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);
+        for (int tab = 0; tab < kStockTitles.size(); ++tab)
+            emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(tab);
 
         QVERIFY(PostedWork::run());
-        QCOMPARE(replies.requests().filter(QStringLiteral("/dashboard/")), QStringList());
+        // Every request the client made, whatever its path: a refresh reads more than the dashboard's lists.
+        QCOMPARE(replies.requests(), QStringList());
         QVERIFY(rig().server().requests().isEmpty());
         QCOMPARE(tabView()->titles(), kStockTitles);
         QVERIFY(page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
