@@ -24,7 +24,7 @@
 // changed, for some turns in a row, with the layout requests already posted delivered); until its rectangle
 // lies inside the visible part of every ancestor, the viewport of the scroll area it lies in among them; and
 // until the widget under its centre is the target (or a part of it). Then it clicks that centre.
-// scrollToAndClickWhenSettled scrolls it into its area's view meanwhile. When it gives
+// scrollToAndClickWhenSettled scrolls it into its scroll area's view meanwhile. When it gives
 // up, the test fails with the step's name and what was not yet so, and this gives false: the caller returns.
 namespace SettledClick {
 
@@ -36,7 +36,7 @@ inline constexpr int quietTurns = 3;
 class Settling : public QObject
 {
 public:
-    Settling(QWidget *target, QScrollArea *area) : m_target(target), m_area(area)
+    Settling(QWidget *target, bool scroll) : m_target(target), m_scroll(scroll)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -67,10 +67,10 @@ public:
         const QRect visible = visiblePart(m_target);
         if (!visible.contains(place)) {
             // As a user scrolls until they see it; the scroll moves it, and it must keep still again.
-            if (m_area)
-                m_area->ensureWidgetVisible(m_target);
+            if (QScrollArea *area = m_scroll ? nearestArea(m_target) : nullptr)
+                area->ensureWidgetVisible(m_target);
             m_why = "the target lies outside the visible part of its viewport: " + text(place) + " in "
-                + text(visible);
+                + text(visible) + ", cut by " + clipping(m_target, place);
             return false;
         }
         if (!ShownWidgets::underTheMouse(m_target)) {
@@ -108,6 +108,28 @@ private:
             + QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
     }
 
+    static QScrollArea *nearestArea(QWidget *widget)
+    {
+        for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(ancestor))
+                return area;
+        }
+        return nullptr;
+    }
+
+    // The nearest ancestor that does not hold the whole target, as "Class name x,y wxh" in the window.
+    static QByteArray clipping(const QWidget *widget, const QRect &place)
+    {
+        for (const QWidget *ancestor = widget->parentWidget(); ancestor && !ancestor->isWindow();
+             ancestor = ancestor->parentWidget()) {
+            const QRect around = placeInWindow(ancestor);
+            if (!around.contains(place))
+                return QByteArray(ancestor->metaObject()->className()) + ' ' + ancestor->objectName().toUtf8() + ' '
+                    + text(around);
+        }
+        return "the window";
+    }
+
     static QRect placeInWindow(const QWidget *widget)
     {
         return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
@@ -125,18 +147,18 @@ private:
     }
 
     QPointer<QWidget> m_target;
-    QPointer<QScrollArea> m_area;
+    bool m_scroll;
     QRect m_place;
     int m_quiet = 0;
     bool m_changed = true;
     QByteArray m_why;
 };
 
-inline bool click(QWidget *target, QScrollArea *area, const char *step, std::source_location where)
+inline bool click(QWidget *target, bool scroll, const char *step, std::source_location where)
 {
     QPointer<QWidget> clicked(target);
     {
-        Settling settling(target, area);
+        Settling settling(target, scroll);
         if (!QTest::qWaitFor([&settling] { return settling.settled(); }, TestWait::limitMs)) {
             const QByteArray message = QByteArray("stalled at step: ") + step + " (" + settling.why() + ")";
             QTest::qFail(message.constData(), where.file_name(), int(where.line()));
@@ -152,15 +174,16 @@ inline bool click(QWidget *target, QScrollArea *area, const char *step, std::sou
 [[nodiscard]] inline bool clickWhenSettled(QWidget *target, const char *step,
                                            std::source_location where = std::source_location::current())
 {
-    return Detail::click(target, nullptr, step, where);
+    return Detail::click(target, false, step, where);
 }
 
-// The same, the target scrolled into the area's view (QScrollArea::ensureWidgetVisible) at each turn it lies
-// outside it, as a user scrolls until they see it: a layout that grows after a scroll can move it out again.
-[[nodiscard]] inline bool scrollToAndClickWhenSettled(QScrollArea *area, QWidget *target, const char *step,
+// The same, the target scrolled into the view of the nearest scroll area it lies in
+// (QScrollArea::ensureWidgetVisible) at each turn it lies outside it, as a user scrolls until they see it: a
+// layout that grows after a scroll can move it out again.
+[[nodiscard]] inline bool scrollToAndClickWhenSettled(QWidget *target, const char *step,
                                                       std::source_location where = std::source_location::current())
 {
-    return Detail::click(target, area, step, where);
+    return Detail::click(target, true, step, where);
 }
 
 } // namespace SettledClick

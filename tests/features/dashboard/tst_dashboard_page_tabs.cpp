@@ -9,6 +9,7 @@
 #include "shared/widgets/placeholder_page.h"
 #include "support/client_replies.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -477,7 +478,8 @@ private slots:
         QVERIFY(moreButton);
         QCOMPARE(moreButton->text(), QStringLiteral("另有 4970 个账户"));
 
-        QTest::mouseClick(moreButton, Qt::LeftButton);
+        if (!SettledClick::scrollToAndClickWhenSettled(moreButton, "the account bar's more"))
+            return;
         AccountPicker *picker = nullptr;
         QTRY_VERIFY((picker = page()->findChild<AccountPicker *>()) && picker->isVisible());
         QCOMPARE(picker->list()->model()->rowCount(), 5000);

@@ -474,7 +474,9 @@ void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
     QTRY_VERIFY2(last->isVisible(), "the last card shown");
     QCOMPARE(page->findChildren<QLabel *>(QStringLiteral("leftOutNote")), QList<QLabel *>());
 
-    if (!SettledClick::clickWhenSettled(last->findChild<QWidget *>("reviewToggle"), "the last card's toggle"))
+    // The rows laid out after the bar reached the end may have moved the last card below the view.
+    if (!SettledClick::scrollToAndClickWhenSettled(last->findChild<QWidget *>("reviewToggle"),
+                                                   "the last card's toggle"))
         return;
     QVERIFY(last->isOpen());
     QTRY_VERIFY2(last->body()->isVisible() && !last->body()->graphicsEffect(), "the last card's body shown");
@@ -485,7 +487,7 @@ void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
     ReviewMoreButton *more = nullptr;
     for (qsizetype made = ReviewDiaryCard::planBatch; made < 230;) {
         QTRY_VERIFY2((more = shownMoreButton(plans)), "the plans' 加载更多 shown");
-        if (!SettledClick::scrollToAndClickWhenSettled(area, more, "the plans' 加载更多"))
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "the plans' 加载更多"))
             return;
         QVERIFY(last->isOpen());
         QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(),
@@ -503,7 +505,7 @@ void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
     QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(), ReviewSuggestionChip::tagBatch);
     for (qsizetype made = ReviewSuggestionChip::tagBatch; made < 45;) {
         QTRY_VERIFY2((more = shownMoreButton(tags)), "the tags' 加载更多 shown");
-        if (!SettledClick::scrollToAndClickWhenSettled(area, more, "the tags' 加载更多"))
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "the tags' 加载更多"))
             return;
         QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(),
                  (made = std::min<qsizetype>(45, made + ReviewSuggestionChip::tagBatch)));
@@ -526,7 +528,7 @@ void ReviewDiaryTest::marksThatComeLaterKeepTheCardsAndTheScroll()
     QTRY_VERIFY(holdReviewBarAtTheEnd(area, [this] { return cards().size() > 80; }));
     QPointer<ReviewDiaryCard> opened = cards().at(80);
     QTRY_VERIFY2(opened->isVisible(), "the 81st card shown");
-    if (!SettledClick::scrollToAndClickWhenSettled(area, opened->findChild<QWidget *>("reviewToggle"),
+    if (!SettledClick::scrollToAndClickWhenSettled(opened->findChild<QWidget *>("reviewToggle"),
                                                    "the 81st card's toggle"))
         return;
     QTRY_VERIFY2(opened->body()->isVisible() && !opened->body()->graphicsEffect(), "the 81st card's body shown");
@@ -1396,7 +1398,7 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
         ResizeCount count;
         card->installEventFilter(&count);
-        if (!SettledClick::scrollToAndClickWhenSettled(area, more, "加载更多"))
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "加载更多"))
             return;
         const QList<ReviewSuggestionChip *> chips = card->findChildren<ReviewSuggestionChip *>();
         QCOMPARE(chips.size(), made + ReviewDiaryCard::planBatch);
