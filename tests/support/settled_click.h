@@ -70,7 +70,7 @@ public:
             if (QScrollArea *area = m_scroll ? nearestArea(m_target) : nullptr)
                 area->ensureWidgetVisible(m_target);
             m_why = "the target lies outside the visible part of its viewport: " + text(place) + " in "
-                + text(visible) + ", cut by " + clipping(m_target, place);
+                    + text(visible) + ", cut by " + clipping(m_target, place);
             return false;
         }
         if (!ShownWidgets::underTheMouse(m_target)) {
@@ -105,7 +105,7 @@ private:
     static QByteArray text(const QRect &rect)
     {
         return QByteArray::number(rect.x()) + ',' + QByteArray::number(rect.y()) + ' '
-            + QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
+               + QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
     }
 
     static QScrollArea *nearestArea(QWidget *widget)
@@ -124,8 +124,8 @@ private:
              ancestor = ancestor->parentWidget()) {
             const QRect around = placeInWindow(ancestor);
             if (!around.contains(place))
-                return QByteArray(ancestor->metaObject()->className()) + ' ' + ancestor->objectName().toUtf8() + ' '
-                    + text(around);
+                return QByteArray(ancestor->metaObject()->className()) + ' ' + ancestor->objectName().toUtf8()
+                       + ' ' + text(around);
         }
         return "the window";
     }
@@ -181,7 +181,8 @@ inline bool click(QWidget *target, bool scroll, const char *step, std::source_lo
 // (QScrollArea::ensureWidgetVisible) at each turn it lies outside it, as a user scrolls until they see it: a
 // layout that grows after a scroll can move it out again.
 [[nodiscard]] inline bool scrollToAndClickWhenSettled(QWidget *target, const char *step,
-                                                      std::source_location where = std::source_location::current())
+                                                      std::source_location where
+                                                      = std::source_location::current())
 {
     return Detail::click(target, true, step, where);
 }

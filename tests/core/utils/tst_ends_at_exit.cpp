@@ -1,6 +1,6 @@
-// The program ending while a coroutine waits for a reply of one of the application's network managers: the wait
-// ends with the program, the coroutine's frame goes with what it holds (the reply), and the manager's thread
-// ends before the application object has gone.
+// The program ending while a coroutine waits for a reply of one of the application's network managers: the
+// wait ends with the program, the coroutine's frame goes with what it holds (the reply), and the manager's
+// thread ends before the application object has gone.
 #include "core/network/network_managers.h"
 #include "core/utils/ends_at_exit.h"
 #include "support/child_report.h"
