@@ -5,6 +5,7 @@
 #include "presentation/shells/app_window_close_handler.h"
 #include "shared/window/tray_service.h"
 #include "shared/window/window_manager.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 #include "support/window_manager_close.h"
 
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -102,9 +104,11 @@ private slots:
         await(StorageUtils::saveCloseToTray(toTray));
         if (toTray)
             standInTray();
-        openMainScreen();
+        if (!openMainScreen())
+            return;
         QWidget *shown = openDialog(dialog);
-        QVERIFY(shown);
+        if (!shown)
+            return;
         if (dialog == u"设置中心") {
             auto *field = shown->findChild<QLineEdit *>(QStringLiteral("dailyLimitField"));
             field->setFocus();
@@ -115,10 +119,10 @@ private slots:
 
         WindowManagerClose::click(m_rig->host->windowHandle());
 
-        QTRY_VERIFY(!m_rig->host->isVisible());
-        QTRY_VERIFY(!shown->isVisible());
+        QTRY_VERIFY2(!m_rig->host->isVisible(), "the window gone");
+        QTRY_VERIFY2(!shown->isVisible(), "the dialog gone with it");
         if (dialog == u"设置中心") {
-            QTRY_COMPARE(m_record.value("stop_loss_daily_limit"), QJsonValue(150));
+            QTRY_VERIFY2(m_record.value("stop_loss_daily_limit") == QJsonValue(150), "the typed 150 on the server");
             QCOMPARE(StorageUtils::getStopLossDailyLimit(), 150);
             QCOMPARE(pushes(), 1);
         }
@@ -127,7 +131,7 @@ private slots:
             QVERIFY(m_tray->isInitialized());
             return;
         }
-        QTRY_COMPARE(m_exits, 1);
+        QTRY_VERIFY2(m_exits == 1, "the program's exit");
         if (dialog == u"设置中心")
             QCOMPARE(m_recordAtExit.value("stop_loss_daily_limit"), QJsonValue(150));
     }
@@ -147,9 +151,11 @@ private slots:
         await(StorageUtils::saveCloseToTray(false));
         SettingsSyncService::instance().reset();
         QCoro::Task<> slowPull = SettingsSyncService::instance().pullSettings();
-        openMainScreen();
+        if (!openMainScreen())
+            return;
         QWidget *settings = openDialog(QStringLiteral("设置中心"));
-        QVERIFY(settings);
+        if (!settings)
+            return;
         auto *field = settings->findChild<QLineEdit *>(QStringLiteral("dailyLimitField"));
         field->setFocus();
         field->selectAll();
@@ -159,7 +165,7 @@ private slots:
 
         m_rig->host->close();
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_exits, 1, 30000);
+        QTRY_VERIFY2(m_exits == 1, "the program's exit after the pull's wait");
         QCOMPARE(pushes(), 0);
 
         // The next start, against a server that answers at once.
@@ -172,9 +178,11 @@ private slots:
         QCOMPARE(pushes(), 1);
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 150);
         QCOMPARE(StorageUtils::getCloseToTray(), false);
-        openMainScreen();
+        if (!openMainScreen())
+            return;
         settings = openDialog(QStringLiteral("设置中心"));
-        QVERIFY(settings);
+        if (!settings)
+            return;
         QCOMPARE(settings->findChild<QLineEdit *>(QStringLiteral("dailyLimitField"))->text(),
                  QStringLiteral("150"));
 
@@ -185,33 +193,40 @@ private slots:
     }
 
 private:
-    // The main screen in the window whose close button the program takes, with its account selected.
-    void openMainScreen()
+    // The main screen in the window whose close button the program takes, with its account selected. False,
+    // with the step that stalled failed, when it does not come.
+    [[nodiscard]] bool openMainScreen()
     {
         DashboardPage *page = m_rig->open();
         WindowManager::instance().attach(m_rig->host.get());
         WindowManager::instance().setPreventClose(true);
-        QTRY_COMPARE(page->selectedAccountId(), std::optional<qint64>(1));
+        if (!TestWait::until("the main screen's account selected",
+                             [page] { return page->selectedAccountId() == std::optional<qint64>(1); }))
+            return false;
         m_rig->host->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_rig->host.get()));
+        return TestWait::until("the main window active", [this] { return m_rig->host->isActiveWindow(); });
     }
 
     // Opens the dialog as the user does (the top bar's "设置", the action bar's buttons, the import's
-    // snapshot) and gives it once it is shown and has the keys.
+    // snapshot) and gives it once it is shown and has the keys; null, with the step that stalled failed,
+    // when it does not come.
     QWidget *openDialog(const QString &name)
     {
         DashboardPage *page = m_rig->page;
+        bool clicked = true;
         if (name == u"设置中心")
-            clickShown(page, QStringLiteral("settingsButton"));
+            clicked = clickShown(page, QStringLiteral("settingsButton"));
         else if (name == u"买入")
-            clickShown(page, QStringLiteral("actionButton0"));
+            clicked = clickShown(page, QStringLiteral("actionButton0"));
         else if (name == u"转账")
-            clickShown(page, QStringLiteral("actionButton2"));
+            clicked = clickShown(page, QStringLiteral("actionButton2"));
         else
             m_snapshot.emplace(PositionSnapshotDialog::run(
                 ApiService(), {.accountId = 1, .accountName = QStringLiteral("甲账户")}, page));
+        if (!clicked)
+            return nullptr;
         QWidget *dialog = nullptr;
-        const bool shown = QTest::qWaitFor([this, &dialog] {
+        const bool shown = TestWait::until("the dialog shown over the window", [this, &dialog] {
             dialog = dialogOverTheWindow();
             return dialog != nullptr;
         });
@@ -219,19 +234,24 @@ private:
             return nullptr;
         dialog->activateWindow();
         // A dialog counts as active for Qt while the window it is drawn over is.
-        const bool active = QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
+        const bool active
+            = TestWait::until("the dialog active", [dialog] { return QApplication::activeWindow() == dialog; });
         return active ? dialog : nullptr;
     }
 
-    static void clickShown(QWidget *page, const QString &name)
+    // A click on the shown button of that name, once the page around it is laid out.
+    static bool clickShown(QWidget *page, const QString &name)
     {
-        for (QAbstractButton *button : page->findChildren<QAbstractButton *>(name)) {
-            if (button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        qFatal("no %s shown", qPrintable(name));
+        QAbstractButton *shown = nullptr;
+        const QByteArray step = "the button " + name.toUtf8() + " shown";
+        if (!TestWait::until(step.constData(), [page, name, &shown] {
+                const QList<QAbstractButton *> buttons = page->findChildren<QAbstractButton *>(name);
+                const auto found = std::ranges::find_if(buttons, &QWidget::isVisible);
+                shown = found == buttons.end() ? nullptr : *found;
+                return shown != nullptr;
+            }))
+            return false;
+        return SettledClick::clickWhenSettled(shown, ("a click on " + name.toUtf8()).constData());
     }
 
     QWidget *dialogOverTheWindow() const

@@ -4,6 +4,7 @@
 #include "shared/window/tray_service.h"
 #include "shared/window/window_manager.h"
 #include "support/child_report.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
 #include <QAction>
@@ -96,7 +97,8 @@ private slots:
         if (way == u"tray")
             standInTray(exit);
         QLineEdit *typedInto = openSettingsAndType(field, input);
-        QVERIFY(typedInto);
+        if (!typedInto)
+            return;
         QVERIFY(typedInto->hasFocus());
         QCOMPARE(pushes(), 0);
 
@@ -105,7 +107,7 @@ private slots:
         else
             trayExit()->trigger();
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_exits, 1, kExitStepLimitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_exits == 1, "the program's exit", kExitStepLimitMs);
         QCOMPARE(storedValue(SettingsSyncService::preferenceKey(member)), stored);
         QCOMPARE(m_pushedAtExit, stored);
         QCOMPARE(pushes(), 1);
@@ -142,22 +144,30 @@ private slots:
 
 private:
     // The main screen in the window, its settings opened from the top bar, the text typed key by key
-    // into the field, which keeps the focus.
+    // into the field, which keeps the focus. Null, with the step that stalled failed, when a step does not
+    // come.
     QLineEdit *openSettingsAndType(const QString &field, const QString &input)
     {
         DashboardPage *page = m_rig->open();
         WindowManager::instance().attach(m_rig->host.get());
         WindowManager::instance().setPreventClose(true);
-        if (!QTest::qWaitFor([page] { return page->selectedAccountId() == std::optional<qint64>(1); },
+        if (!TestWait::until("the main screen's account selected",
+                             [page] { return page->selectedAccountId() == std::optional<qint64>(1); },
                              kExitStepLimitMs))
             return nullptr;
-        const auto buttons = page->findChildren<QAbstractButton *>(QStringLiteral("settingsButton"));
-        for (QAbstractButton *button : buttons) {
-            if (button->isVisible())
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
+        QAbstractButton *settings = nullptr;
+        if (!TestWait::until("the top bar's 设置 shown", [page, &settings] {
+                const auto buttons = page->findChildren<QAbstractButton *>(QStringLiteral("settingsButton"));
+                const auto shown = std::ranges::find_if(buttons, &QWidget::isVisible);
+                settings = shown == buttons.end() ? nullptr : *shown;
+                return settings != nullptr;
+            }, kExitStepLimitMs))
+            return nullptr;
+        if (!SettledClick::clickWhenSettled(settings, "a click on the top bar's 设置"))
+            return nullptr;
         QLineEdit *edit = nullptr;
-        const bool shown = QTest::qWaitFor(
+        const bool shown = TestWait::until(
+            "the settings page's field shown",
             [this, field, &edit] {
                 edit = m_rig->host->findChild<QLineEdit *>(field);
                 return edit && edit->isVisible();
@@ -166,7 +176,8 @@ private:
         if (!shown)
             return nullptr;
         edit->window()->activateWindow();
-        if (!QTest::qWaitFor([edit] { return edit->isActiveWindow(); }, kExitStepLimitMs))
+        if (!TestWait::until("the settings' window active", [edit] { return edit->isActiveWindow(); },
+                             kExitStepLimitMs))
             return nullptr;
         edit->setFocus();
         edit->selectAll();

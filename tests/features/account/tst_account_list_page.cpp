@@ -265,6 +265,8 @@ private slots:
                                   FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
         rig.server().enqueueReply("GET", RecordsPageRig::api(kAccountListPath),
                                   FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
+        const ClientReplies replies;
+        const QString list = RecordsPageRig::api(kAccountListPath);
         open();
         const LoadStateView *body = page->findChild<LoadStateView *>();
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
@@ -278,7 +280,11 @@ private slots:
         QCOMPARE(body->state(), LoadStateView::State::Error);
         QVERIFY(PostedWork::run());
         QVERIFY(!OpenDialogs::find<QWidget>());
-        QCOMPARE(rig.requests("GET", kAccountListPath).size(), 2);
+        // What the client asked, once it has no list on its way: a request that a loop of retries made
+        // after the second failure may not have reached the server yet.
+        QTRY_VERIFY2(replies.underWayTo("GET", list) == 0, "the client's list requests ended");
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", list), 2);
 
         RecordsPageRig::click(retryOf(body));
 

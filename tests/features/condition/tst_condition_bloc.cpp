@@ -376,6 +376,10 @@ private slots:
         QTest::newRow("add, then the list again") << "add" << true;
         QTest::newRow("delete, then the list again") << "delete" << true;
         QTest::newRow("update, the list not asked since") << "update" << false;
+        // A list asked again takes the place of the held one whatever the change did: without it, only the
+        // change's own rule keeps the held list from undoing it.
+        QTest::newRow("add, the list not asked since") << "add" << false;
+        QTest::newRow("delete, the list not asked since") << "delete" << false;
     }
 
     void aListAskedBeforeAChangeDoesNotUndoIt()

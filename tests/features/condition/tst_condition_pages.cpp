@@ -200,6 +200,27 @@ private slots:
         QTRY_COMPARE(rig.requests("DELETE", QStringLiteral("/trade/condition/delete/252")).size(), 1);
     }
 
+    // The row scrolled by the user stays where they left it when the strip is told again to show the
+    // condition it shows: only a change of the condition shown brings its chip into view.
+    void showingTheSameConditionAgainKeepsTheRowsPlace()
+    {
+        conditions = manyConditions(252);
+        openList();
+        ConditionChipStrip *strip = list->findChild<ConditionChipStrip *>();
+        QScrollBar *bar = strip->view()->horizontalScrollBar();
+        QTRY_VERIFY2(bar->maximum() > 0, "the chips wider than the row");
+        bar->setValue(bar->maximum());
+        QCOMPARE(list->selectedId(), std::optional<qint64>(1));
+
+        strip->setShown(1);
+
+        QVERIFY(PostedWork::run());
+        QCOMPARE(bar->value(), bar->maximum());
+        strip->setShown(2);
+        QVERIFY(PostedWork::run());
+        QVERIFY(bar->value() < bar->maximum());
+    }
+
     // The keys reach every chip: End goes to the newest, Home back to the first, the arrows one by one.
     void theKeysReachEveryChip()
     {

@@ -471,6 +471,72 @@ private slots:
         QVERIFY(rig().model().isConfirmed(1, 20300110));
     }
 
+    // Given the marks asked twice, the first answer held, when the second answer comes first and the first
+    // after it, then the first, read before the second, leaves the second's marks shown.
+    void anOlderMarksListDoesNotUndoANewerOne()
+    {
+        const ClientReplies replies;
+        rig().confirmationsHeld = true;
+        rig().open();
+        QTRY_VERIFY2(!rig().model().items().isEmpty(), "the overview loaded");
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the first marks list held");
+        rig().confirmationsHeld = false;
+        rig().confirmations = {QJsonObject{{"accountId", 1}, {"dateKey", 20300110}, {"confirmed", 1}}};
+
+        push(QStringLiteral("ACCOUNT_DATA_UPDATED"));
+        QTRY_VERIFY2(rig().model().isConfirmed(1, 20300110), "the second marks list shown");
+        rig().server().releaseHeld();
+
+        QTRY_VERIFY2(replies.underWayTo("GET", AccountOverviewRig::confirmationsPath()) == 0,
+                     "the first marks list answered");
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", AccountOverviewRig::confirmationsPath()), 2);
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+    }
+
+    void aMarksListAskedWhileAStarIsOnItsWayKeepsIt_data()
+    {
+        QTest::addColumn<bool>("listAfterTheStar");
+        QTest::newRow("the list comes before the star's answer") << false;
+        QTest::newRow("the list comes after the star's answer") << true;
+    }
+
+    // Given a star clicked and its toggle still on its way, when the marks are asked again (the server may
+    // read them before it takes the toggle) and come before or after the toggle's answer, then the star
+    // stays set.
+    void aMarksListAskedWhileAStarIsOnItsWayKeepsIt()
+    {
+        QFETCH(bool, listAfterTheStar);
+        const ClientReplies replies;
+        rig().toggleReply = FakeReply::envelope(QJsonObject{{"confirmed", 1}}).heldBack();
+        openLoaded();
+        OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
+        QTRY_VERIFY2(grid->isVisible(), "the day grid shown");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the star's toggle held");
+        rig().confirmationsHeld = listAfterTheStar;
+        const int shownBefore = rig().confirmationsShown;
+
+        push(QStringLiteral("ACCOUNT_DATA_UPDATED"));
+        if (listAfterTheStar) {
+            QTRY_VERIFY2(rig().server().heldCount() == 2, "the marks list asked and held");
+            rig().server().releaseFirstHeld();
+            QTRY_VERIFY2(replies.underWayTo("POST", AccountOverviewRig::togglePath()) == 0,
+                         "the star's toggle answered");
+            QVERIFY(PostedWork::run());
+            QVERIFY(rig().model().isConfirmed(1, 20300110));
+            rig().server().releaseHeld();
+        }
+
+        QTRY_VERIFY2(rig().confirmationsShown > shownBefore, "the marks list shown");
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(replies.underWayTo("POST", AccountOverviewRig::togglePath()) == 0, "the star's toggle answered");
+        QVERIFY(PostedWork::run());
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+    }
+
     void aConfirmedStarCannotBeTapped()
     {
         rig().confirmations = {QJsonObject{{"accountId", 1}, {"dateKey", 20300110}, {"confirmed", 1}}};

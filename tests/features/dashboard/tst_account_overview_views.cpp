@@ -20,6 +20,7 @@
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
 #include "support/blocked_folder.h"
 #include "support/scroll_to_end.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -500,7 +501,8 @@ private slots:
         rig().accounts = {AccountOverviewRig::account(1, "甲账户"), AccountOverviewRig::account(2, "乙账户")};
         openLoaded(QSize(600, 900));
         OverviewCompactCard *card = page()->compactView()->findChildren<OverviewCompactCard *>().first();
-        QTest::mouseClick(card->findChild<QWidget *>("overviewFoldArrow"), Qt::LeftButton);
+        if (!SettledClick::clickWhenSettled(card->findChild<QWidget *>("overviewFoldArrow"), "the first card's fold"))
+            return;
         QVERIFY(rig().model().isCollapsed(1));
         QVERIFY(!card->findChildren<OverviewDayBox *>().first()->isVisible());
         rig().host->resize(1000, 900);
@@ -709,8 +711,9 @@ private slots:
 
         OverviewCompactCard *last = page()->compactView()->cards().last();
         QVERIFY(page()->compactView()->cards().size() < 20);
-        QTRY_VERIFY(last->isVisible());
-        QTest::mouseClick(last->findChild<QWidget *>("overviewFoldArrow"), Qt::LeftButton);
+        QTRY_VERIFY2(last->isVisible(), "the last card shown");
+        if (!SettledClick::clickWhenSettled(last->findChild<QWidget *>("overviewFoldArrow"), "the last card's fold"))
+            return;
         QVERIFY(rig().model().isCollapsed(count));
     }
 

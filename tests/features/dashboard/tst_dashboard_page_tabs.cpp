@@ -9,6 +9,7 @@
 #include "shared/widgets/placeholder_page.h"
 #include "support/client_replies.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -242,10 +243,12 @@ private slots:
         rig().server().clearRequests();
         const ClientReplies replies;
 
-        emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);
+        for (int tab = 0; tab < kStockTitles.size(); ++tab)
+            emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(tab);
 
         QVERIFY(PostedWork::run());
-        QCOMPARE(replies.requests().filter(QStringLiteral("/dashboard/")), QStringList());
+        // Every request the client made, whatever its path: a refresh reads more than the dashboard's lists.
+        QCOMPARE(replies.requests(), QStringList());
         QVERIFY(rig().server().requests().isEmpty());
         QCOMPARE(tabView()->titles(), kStockTitles);
         QVERIFY(page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
@@ -475,7 +478,8 @@ private slots:
         QVERIFY(moreButton);
         QCOMPARE(moreButton->text(), QStringLiteral("另有 4970 个账户"));
 
-        QTest::mouseClick(moreButton, Qt::LeftButton);
+        if (!SettledClick::scrollToAndClickWhenSettled(moreButton, "the account bar's more"))
+            return;
         AccountPicker *picker = nullptr;
         QTRY_VERIFY((picker = page()->findChild<AccountPicker *>()) && picker->isVisible());
         QCOMPARE(picker->list()->model()->rowCount(), 5000);

@@ -16,6 +16,7 @@
 #include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
@@ -581,7 +582,8 @@ private slots:
         QCOMPARE(host->childAt(host->rect().center()), beneath);
         QCOMPARE(host->childAt(overlay->geometry().topLeft() - QPoint(4, 4)), beneath);
 
-        QTest::mouseClick(visible<QPushButton>(overlay, "expandButton"), Qt::LeftButton);
+        if (!SettledClick::clickWhenSettled(visible<QPushButton>(overlay, "expandButton"), "the minimized chip's expand"))
+            return;
         QCOMPARE(overlay->width(), 400);
         QVERIFY(visible<QLabel>(overlay, "progressTitle"));
         QCOMPARE(overlay->controller()->status(3), Status::done);

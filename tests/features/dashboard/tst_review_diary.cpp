@@ -20,6 +20,7 @@
 #include "support/engine_device.h"
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 #include "support/zone_scope.h"
@@ -344,7 +345,8 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(cards().at(0)->findChild<ReviewCardHeader *>()->accessibleName(),
              QStringLiteral("2024-01-05，1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
-    QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    if (!SettledClick::clickWhenSettled(cards().at(1)->findChild<QWidget *>("reviewToggle"), "the second card's toggle"))
+        return;
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
 }
@@ -417,42 +419,45 @@ void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
     QVERIFY(cards().size() < 300);
 
     auto *area = page->findChild<QScrollArea *>();
-    QTRY_VERIFY(holdReviewBarAtTheEnd(area, [this] { return cards().size() == 300; }));
+    QTRY_VERIFY2(holdReviewBarAtTheEnd(area, [this] { return cards().size() == 300; }), "all 300 cards made");
     ReviewDiaryCard *last = cards().last();
     QCOMPARE(last->property("reviewId").toLongLong(), 1);
-    QTRY_VERIFY(last->isVisible());
+    QTRY_VERIFY2(last->isVisible(), "the last card shown");
     QCOMPARE(page->findChildren<QLabel *>(QStringLiteral("leftOutNote")), QList<QLabel *>());
 
-    QTest::mouseClick(last->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    // The rows laid out after the bar reached the end may have moved the last card below the view.
+    if (!SettledClick::scrollToAndClickWhenSettled(last->findChild<QWidget *>("reviewToggle"),
+                                                   "the last card's toggle"))
+        return;
     QVERIFY(last->isOpen());
-    QTRY_VERIFY(last->body()->isVisible() && !last->body()->graphicsEffect());
+    QTRY_VERIFY2(last->body()->isVisible() && !last->body()->graphicsEffect(), "the last card's body shown");
     QCOMPARE(last->findChild<QLabel *>("reviewRemark")->text(),
              PeerText::bounded(remark, ReviewDiaryCard::maxRemarkLength));
     auto *plans = last->findChild<QWidget *>("reviewSuggestions");
     QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(), ReviewDiaryCard::planBatch);
     ReviewMoreButton *more = nullptr;
     for (qsizetype made = ReviewDiaryCard::planBatch; made < 230;) {
-        QTRY_VERIFY((more = shownMoreButton(plans)));
-        area->ensureWidgetVisible(more);
-        QTest::mouseClick(more, Qt::LeftButton);
+        QTRY_VERIFY2((more = shownMoreButton(plans)), "the plans' 加载更多 shown");
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "the plans' 加载更多"))
+            return;
         QVERIFY(last->isOpen());
         QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(),
                  (made = std::min<qsizetype>(230, made + ReviewDiaryCard::planBatch)));
     }
-    QTRY_VERIFY(!shownMoreButton(plans));
+    QTRY_VERIFY2(!shownMoreButton(plans), "the plans' 加载更多 gone after the last batch");
     const QList<ReviewSuggestionChip *> chips = last->findChildren<ReviewSuggestionChip *>();
     QCOMPARE(chips.size(), 230);
     QCOMPARE(chips.last()->findChild<QLabel *>("suggestionStock")->text(), QStringLiteral("股票229"));
 
     // The first stock's 45 indicators: twenty, then the rest at "加载更多".
     ReviewSuggestionChip *first = chips.first();
-    QTRY_VERIFY(first->findChild<QWidget *>("indicatorRow"));
+    QTRY_VERIFY2(first->findChild<QWidget *>("indicatorRow"), "the first plan's indicator row made");
     QWidget *tags = first->findChild<QWidget *>("indicatorRow");
     QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(), ReviewSuggestionChip::tagBatch);
     for (qsizetype made = ReviewSuggestionChip::tagBatch; made < 45;) {
-        QTRY_VERIFY((more = shownMoreButton(tags)));
-        area->ensureWidgetVisible(more);
-        QTest::mouseClick(more, Qt::LeftButton);
+        QTRY_VERIFY2((more = shownMoreButton(tags)), "the tags' 加载更多 shown");
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "the tags' 加载更多"))
+            return;
         QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(),
                  (made = std::min<qsizetype>(45, made + ReviewSuggestionChip::tagBatch)));
     }
@@ -473,10 +478,11 @@ void ReviewDiaryTest::marksThatComeLaterKeepTheCardsAndTheScroll()
     auto *area = page->findChild<QScrollArea *>();
     QTRY_VERIFY(holdReviewBarAtTheEnd(area, [this] { return cards().size() > 80; }));
     QPointer<ReviewDiaryCard> opened = cards().at(80);
-    QTRY_VERIFY(opened->isVisible());
-    area->ensureWidgetVisible(opened);
-    QTest::mouseClick(opened->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
-    QTRY_VERIFY(opened->body()->isVisible() && !opened->body()->graphicsEffect());
+    QTRY_VERIFY2(opened->isVisible(), "the 81st card shown");
+    if (!SettledClick::scrollToAndClickWhenSettled(opened->findChild<QWidget *>("reviewToggle"),
+                                                   "the 81st card's toggle"))
+        return;
+    QTRY_VERIFY2(opened->body()->isVisible() && !opened->body()->graphicsEffect(), "the 81st card's body shown");
     QVERIFY(opened->findChildren<ReviewIndicatorTag *>().isEmpty());
     QPointer<ReviewDiaryCard> first = cards().first();
     const qsizetype made = cards().size();
@@ -498,7 +504,8 @@ void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
         m_reviews.append(reviewJson(id, 12, 20240100 + id, "平稳"));
     ReviewDiaryPage *page = openTab(12);
     QTRY_COMPARE(cards().size(), 4);
-    QTest::mouseClick(cards().at(2)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    if (!SettledClick::clickWhenSettled(cards().at(2)->findChild<QWidget *>("reviewToggle"), "the third card's toggle"))
+        return;
     QVERIFY(cards().at(2)->isOpen());
     m_reviews.prepend(reviewJson(9, 12, 20240110, "贪婪"));
     bloc().add(FetchReviewDiaries{12});
@@ -1342,7 +1349,8 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
         ResizeCount count;
         card->installEventFilter(&count);
-        QTest::mouseClick(more, Qt::LeftButton);
+        if (!SettledClick::scrollToAndClickWhenSettled(more, "加载更多"))
+            return;
         const QList<ReviewSuggestionChip *> chips = card->findChildren<ReviewSuggestionChip *>();
         QCOMPARE(chips.size(), made + ReviewDiaryCard::planBatch);
         QTRY_VERIFY2(chips.last()->isVisible() && card->height() == card->heightForWidth(card->width()),

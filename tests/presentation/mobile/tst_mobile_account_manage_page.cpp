@@ -12,6 +12,7 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/platform_button.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
@@ -263,6 +264,7 @@ void TestMobileAccountManagePage::aFailedLoadAndAFailedRetryAreOneMessageOnThePa
 {
     m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
     m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
+    const ClientReplies replies;
 
     openPage();
 
@@ -279,7 +281,11 @@ void TestMobileAccountManagePage::aFailedLoadAndAFailedRetryAreOneMessageOnThePa
     QCOMPARE(body()->state(), LoadStateView::State::Error);
     QVERIFY(PostedWork::run());
     QVERIFY(!OpenDialogs::find<QWidget>());
-    QCOMPARE(m_rig->server->requestsTo("GET", kList).size(), 2);
+    // What the client asked, once it has no list on its way: a request that a loop of retries made after the
+    // second failure may not have reached the server yet.
+    QTRY_VERIFY2(replies.underWayTo("GET", kList) == 0, "the client's list requests ended");
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", kList), 2);
 }
 
 void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()
