@@ -96,6 +96,27 @@ protected:
     void resizeEvent(QResizeEvent *) override { ++geometryChanges; }
 };
 
+// A row of one line that wraps once opened, as a review card does: from then on its height follows its width,
+// while its size hint still speaks of one line.
+class OpeningRow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    void open()
+    {
+        m_open = true;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return {100, m_open ? 10 : kFeedRowHeight}; }
+    bool hasHeightForWidth() const override { return m_open; }
+    int heightForWidth(int width) const override { return m_open ? 60000 / std::max(1, width) : -1; }
+
+private:
+    bool m_open = false;
+};
+
 // A row that could be squeezed below the height it asks, as most rows can.
 class SqueezableRow : public QLabel
 {
@@ -129,6 +150,7 @@ private slots:
     void homeAndEndGoToTheFirstAndTheLastRow_data();
     void homeAndEndGoToTheFirstAndTheLastRow();
     void endStopsWhenTheUserMovesTheBar();
+    void aRowThatWrapsOnceOpenedIsShownWhole();
 };
 
 void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
@@ -372,6 +394,36 @@ void TestScrollFeed::endStopsWhenTheUserMovesTheBar()
     QTRY_VERIFY(!check->isActive());
     QVERIFY(page.feed->made() < 5000);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestScrollFeed::aRowThatWrapsOnceOpenedIsShownWhole()
+{
+    FeedPage page(300);
+    OpeningRow *opening = nullptr;
+    page.feed->reset(10, [&](int index) -> QWidget * {
+        if (index != 3) {
+            auto *row = new QLabel(QStringLiteral("第%1行").arg(index), page.feed);
+            row->setFixedHeight(kFeedRowHeight);
+            return row;
+        }
+        opening = new OpeningRow(page.feed);
+        return opening;
+    });
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QTRY_VERIFY(opening && opening->isVisible() && opening->height() == kFeedRowHeight);
+
+    opening->open();
+
+    // Laid out at its height for its width, inside its block: not cut off at the one line it asked before.
+    const auto shownWhole = [opening] {
+        const int wanted = opening->heightForWidth(opening->width());
+        return opening->height() == wanted && opening->geometry().bottom() < opening->parentWidget()->height();
+    };
+    QTRY_VERIFY2(shownWhole(), qPrintable(QStringLiteral("row %1 high of %2, its block %3 high")
+                                              .arg(opening->height())
+                                              .arg(opening->heightForWidth(opening->width()))
+                                              .arg(opening->parentWidget()->height())));
 }
 
 VORNIC_TEST_MAIN(TestScrollFeed)

@@ -38,6 +38,7 @@ public:
         }
         const int rowsHeight = heightForWidth(rect.width());
         QBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), rowsHeight))));
+        followRowsHeight();
     }
 
     void invalidate() override
@@ -47,6 +48,17 @@ public:
     }
 
 private:
+    // A block made of rows of one line each is as tall as their hints; a row that wraps only once opened (a
+    // card's text) makes the block's height follow its width from then on. Kept at its hints, the block
+    // stayed as tall as its rows at their widest and cut off the opened row's lower part.
+    void followRowsHeight()
+    {
+        QWidget *block = parentWidget();
+        if (!block || direction() != TopToBottom || block->sizePolicy().verticalPolicy() != QSizePolicy::Fixed)
+            return;
+        block->setSizePolicy(block->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    }
+
     struct Heights
     {
         int width;
