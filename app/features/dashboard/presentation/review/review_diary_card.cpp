@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -121,9 +122,8 @@ void ReviewDiaryCard::buildBody()
     layout->setSpacing(8);
     if (!m_remark.isEmpty()) {
         layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注"), m_body));
-        auto *remark = TextLabel::plain(PeerText::bounded(m_remark, maxRemarkLength), m_body);
+        auto *remark = new WrappedLabel(PeerText::bounded(m_remark, maxRemarkLength), m_body);
         remark->setObjectName(QStringLiteral("reviewRemark"));
-        remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
         layout->addWidget(remark);
     }

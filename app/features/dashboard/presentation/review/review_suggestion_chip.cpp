@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_more_button.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,11 +65,11 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     m_layout->addLayout(head);
     showMarks(indicators, impulse, tagBatch);
     if (!suggestion.addDescription.isEmpty()) {
-        QLabel *description = TextLabel::coloured(
-            PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength),
-            AppTheme::TextStyle::Caption, AppTheme::secondaryText(), this);
+        auto *description =
+            new WrappedLabel(PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength), this);
         description->setObjectName(QStringLiteral("suggestionDescription"));
-        description->setWordWrap(true);
+        description->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+        TextLabel::setColour(description, AppTheme::secondaryText());
         m_layout->addWidget(description);
     }
 }

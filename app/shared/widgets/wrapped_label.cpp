@@ -1,0 +1,126 @@
+#include "shared/widgets/wrapped_label.h"
+
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The widths whose sizes are kept: the hint's, the least size's and the few widths the layouts ask.
+constexpr qsizetype kKeptWidths = 8;
+
+} // namespace
+
+WrappedLabel::WrappedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+// Shaped again only when the text or the font changed since.
+QTextLayout &WrappedLabel::shaped() const
+{
+    if (m_shaped && m_shapedText == text() && m_shapedFont == font())
+        return *m_shaped;
+    m_shapedText = text();
+    m_shapedFont = font();
+    m_kept.clear();
+    // Line breaks of the text end lines, as the label's painting ends them.
+    QString lines = m_shapedText;
+    lines.replace(u'\n', QChar::LineSeparator);
+    m_shaped = std::make_unique<QTextLayout>(lines, m_shapedFont);
+    m_shaped->setCacheEnabled(true);
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    m_shaped->setTextOption(option);
+    return *m_shaped;
+}
+
+// Lines placed as QPainter places a wrapped text: each after the font's leading, on a whole pixel.
+QSize WrappedLabel::textSize(int width) const
+{
+    QTextLayout &layout = shaped();
+    for (const Kept &kept : std::as_const(m_kept)) {
+        if (kept.width == width)
+            return kept.size;
+    }
+    const qreal leading = QFontMetricsF(m_shapedFont).leading();
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    const QSize size(int(std::ceil(widest)), int(std::ceil(height)));
+    if (m_kept.size() == kKeptWidths)
+        m_kept.removeLast();
+    m_kept.prepend({width, size});
+    return size;
+}
+
+// As QLabel sizes a wrapped text: with no width of its own, about eighty characters, narrowed to a half
+// or a quarter while the text stays within four or two lines.
+QSize WrappedLabel::sizeForWidth(int width) const
+{
+    // A style sheet's padding and border come in as the contents' margins.
+    ensurePolished();
+    if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    const QMargins margins = contentsMargins();
+    // A framed label without an indent of its own keeps an 'x' clear of the frame on its aligned side.
+    int indent = this->indent();
+    if (indent < 0 && frameWidth() > 0)
+        indent = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
+    indent = std::max(0, indent);
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    const int across = 2 * margin() + (aligned & (Qt::AlignLeft | Qt::AlignRight) ? indent : 0);
+    const int down = 2 * margin() + (aligned & (Qt::AlignTop | Qt::AlignBottom) ? indent : 0);
+    const int sides = across + margins.left() + margins.right();
+    QSize text;
+    if (width < 0) {
+        const QFontMetrics metrics(font());
+        int tried = std::min(metrics.averageCharWidth() * 80, maximumSize().width()) - sides;
+        text = textSize(tried);
+        if (text.height() < 4 * metrics.lineSpacing() && text.width() > tried / 2)
+            text = textSize(tried / 2);
+        tried /= 2;
+        if (text.height() < 2 * metrics.lineSpacing() && text.width() > tried / 2)
+            text = textSize(tried / 2);
+    } else {
+        text = textSize(width - sides);
+    }
+    const QSize size(text.width() + sides, text.height() + down + margins.top() + margins.bottom());
+    return size.expandedTo(minimumSize());
+}
+
+// Without a text there is nothing to shape: a label measures that as it will.
+QSize WrappedLabel::sizeHint() const
+{
+    if (text().isEmpty())
+        return QLabel::sizeHint();
+    return sizeForWidth(-1);
+}
+
+QSize WrappedLabel::minimumSizeHint() const
+{
+    if (text().isEmpty())
+        return QLabel::minimumSizeHint();
+    const QSize hint = sizeForWidth(-1);
+    return QSize(sizeForWidth(0).width(), std::min(hint.height(), sizeForWidth(QWIDGETSIZE_MAX).height()));
+}
+
+int WrappedLabel::heightForWidth(int width) const
+{
+    if (text().isEmpty())
+        return QLabel::heightForWidth(width);
+    return sizeForWidth(width).height();
+}
