@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -20,35 +21,32 @@ WrappedLabel::WrappedLabel(const QString &text, QWidget *parent) : QLabel(text, 
     setWordWrap(true);
 }
 
-// Shaped again only when the text or the font changed since.
-QTextLayout &WrappedLabel::shaped() const
+void WrappedLabel::checkKept() const
 {
-    if (m_shaped && m_shapedText == text() && m_shapedFont == font())
-        return *m_shaped;
-    m_shapedText = text();
-    m_shapedFont = font();
+    if (m_keptText == text() && m_keptFont == font())
+        return;
+    m_keptText = text();
+    m_keptFont = font();
     m_kept.clear();
-    // Line breaks of the text end lines, as the label's painting ends them.
-    QString lines = m_shapedText;
-    lines.replace(u'\n', QChar::LineSeparator);
-    m_shaped = std::make_unique<QTextLayout>(lines, m_shapedFont);
-    m_shaped->setCacheEnabled(true);
-    QTextOption option(alignment());
-    option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(layoutDirection());
-    m_shaped->setTextOption(option);
-    return *m_shaped;
 }
 
 // Lines placed as QPainter places a wrapped text: each after the font's leading, on a whole pixel.
 QSize WrappedLabel::textSize(int width) const
 {
-    QTextLayout &layout = shaped();
+    checkKept();
     for (const Kept &kept : std::as_const(m_kept)) {
         if (kept.width == width)
             return kept.size;
     }
-    const qreal leading = QFontMetricsF(m_shapedFont).leading();
+    // Line breaks of the text end lines, as the label's painting ends them.
+    QString text = m_keptText;
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, m_keptFont);
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(m_keptFont).leading();
     qreal height = 0;
     qreal widest = 0;
     layout.beginLayout();

@@ -3,15 +3,13 @@
 #include <QFont>
 #include <QLabel>
 #include <QList>
-#include <QTextLayout>
 
-#include <memory>
-
-// A word-wrapped label of plain text that shapes its text once. A QLabel measures a wrapped text by laying
-// it out afresh at every measure (its hint tries up to three widths, its least size two more, each height
-// asked at a width one more), shaping every character again each time: a card of fifty plans with a
-// description each spent most of a batch's time there. This one keeps the text shaped and lays it out at a
-// width as the label would, keeping the sizes of the last widths asked; it draws as a QLabel draws.
+// A word-wrapped label of plain text that lays its text out once per width. A QLabel measures a wrapped text
+// by laying it out afresh at every measure (its hint tries up to three widths, its least size two more, and
+// each height asked at a width one more, asked again at every layout around it), shaping every character
+// each time: a card of fifty plans with a description each spent most of a batch's time there. This one
+// measures as the label does and keeps the sizes of the last widths asked until its text or its font
+// changes; it draws as a QLabel draws.
 class WrappedLabel : public QLabel
 {
     Q_OBJECT
@@ -27,7 +25,8 @@ private:
     QSize textSize(int width) const;
     // The label's size for a width of its own (-1: the width it would choose), as a QLabel gives it.
     QSize sizeForWidth(int width) const;
-    QTextLayout &shaped() const;
+    // Forgets the sizes kept when the text or the font is no longer the one they were measured in.
+    void checkKept() const;
 
     struct Kept
     {
@@ -35,8 +34,7 @@ private:
         QSize size;
     };
 
-    mutable std::unique_ptr<QTextLayout> m_shaped;
-    mutable QString m_shapedText;
-    mutable QFont m_shapedFont;
+    mutable QString m_keptText;
+    mutable QFont m_keptFont;
     mutable QList<Kept> m_kept;
 };
