@@ -121,6 +121,20 @@ QJsonArray heldStocksJson()
                       QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
 }
 
+// Counts the layout requests and the resizes of the widgets it watches.
+class LayoutCount : public QObject
+{
+public:
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        layouts += event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
 // Counts the resizes of the widget it watches.
 class ResizeCount : public QObject
 {
@@ -258,6 +272,7 @@ private slots:
     void todaysReviewIsBeijingsDayWhateverTheComputersZone();
     void homeAndEndGoToTheFirstAndTheLastReview();
     void aPressOfLoadMoreGrowsTheCardOnce();
+    void aPressOfLoadMoreOnTagsMakesOnlyItsBatch();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize_data();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize();
 
@@ -1391,6 +1406,13 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
         ResizeCount count;
         card->installEventFilter(&count);
+        // The plans shown before the press are neither laid out again nor squeezed while the card grows.
+        LayoutCount shownLayouts;
+        QSet<QWidget *> holders;
+        for (ReviewSuggestionChip *chip : card->findChildren<ReviewSuggestionChip *>())
+            holders.insert(chip->parentWidget());
+        for (QWidget *holder : std::as_const(holders))
+            holder->installEventFilter(&shownLayouts);
         QTest::mouseClick(more, Qt::LeftButton);
         const QList<ReviewSuggestionChip *> chips = card->findChildren<ReviewSuggestionChip *>();
         QCOMPARE(chips.size(), made + ReviewDiaryCard::planBatch);
@@ -1399,8 +1421,66 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         // Once for the batch; a second time at most as the list's bar follows the taller card.
         QVERIFY2(count.resizes <= 2, qPrintable(QString::number(count.resizes)));
         card->removeEventFilter(&count);
+        QCOMPARE(shownLayouts.layouts, 0);
+        for (QWidget *holder : std::as_const(holders))
+            holder->removeEventFilter(&shownLayouts);
     }
     QCOMPARE(card->findChildren<ReviewSuggestionChip *>().last()->stockCode(), QStringLiteral("600199"));
+}
+
+// A stock of dozens of indicators: a press of the tags' "加载更多" makes the next batch of tags and leaves those
+// shown as they are, neither made again nor laid out again, however many there are.
+void ReviewDiaryTest::aPressOfLoadMoreOnTagsMakesOnlyItsBatch()
+{
+    QJsonArray indicators;
+    for (int i = 1; i <= 65; ++i)
+        indicators.append(QStringLiteral("指标%1").arg(i));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600000"},
+                                                                 {"stockName", "浦发银行"},
+                                                                 {"stockIndicators", indicators},
+                                                                 {"impulseBuy", 1}}}));
+    m_reviews = {reviewJson(1, 12, 20240105, "46-55情绪平稳", {suggestionJson("600000", "浦发银行", "加仓")})};
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_VERIFY(!cards().isEmpty() && showsItsTags(cards().first()));
+    auto *area = page->findChild<QScrollArea *>();
+    QWidget *row = cards().first()->findChild<QWidget *>("indicatorRow");
+    // The impulse mark and the first batch.
+    QCOMPARE(row->findChildren<ReviewIndicatorTag *>().size(), 1 + ReviewSuggestionChip::tagBatch);
+    for (qsizetype made = ReviewSuggestionChip::tagBatch; made < 65;) {
+        ReviewMoreButton *more = nullptr;
+        const auto moreInView = [&more, area, row] {
+            if (!(more = shownMoreButton(row)))
+                return false;
+            area->ensureWidgetVisible(more);
+            return ShownWidgets::wholeInView(area, more);
+        };
+        QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
+        const QList<ReviewIndicatorTag *> before = row->findChildren<ReviewIndicatorTag *>();
+        QList<QPointer<ReviewIndicatorTag>> kept(before.begin(), before.end());
+        LayoutCount count;
+        QSet<QWidget *> holders;
+        for (ReviewIndicatorTag *tag : before)
+            holders.insert(tag->parentWidget());
+        for (QWidget *holder : std::as_const(holders))
+            holder->installEventFilter(&count);
+        QTest::mouseClick(more, Qt::LeftButton);
+        made = std::min<qsizetype>(65, made + ReviewSuggestionChip::tagBatch);
+        const QList<ReviewIndicatorTag *> after = row->findChildren<ReviewIndicatorTag *>();
+        QCOMPARE(after.size(), 1 + made);
+        QTRY_VERIFY2(after.last()->isVisible(), "the batch was not shown");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const QPointer<ReviewIndicatorTag> &tag : std::as_const(kept))
+            QVERIFY(tag && after.contains(tag.data()));
+        QCOMPARE(count.layouts, 0);
+        for (QWidget *holder : std::as_const(holders))
+            holder->removeEventFilter(&count);
+    }
+    const QList<ReviewIndicatorTag *> tags = row->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(tags.first()->kind(), ReviewIndicatorTag::Kind::Impulse);
+    QCOMPARE(tags.last()->indicator(), QStringLiteral("指标65"));
+    QTRY_VERIFY(!shownMoreButton(row));
 }
 
 // A card of two thousand plans is tens of thousands of pixels high: its shadow is painted from pieces of a

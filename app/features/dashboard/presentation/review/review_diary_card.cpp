@@ -1,11 +1,10 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
+#include "features/dashboard/presentation/review/review_batched_flow.h"
 #include "features/dashboard/presentation/review/review_card_header.h"
 #include "features/dashboard/presentation/review/review_card_shadow.h"
 #include "features/dashboard/presentation/review/review_icons.h"
-#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
@@ -134,7 +133,7 @@ void ReviewDiaryCard::buildBody()
         none->setObjectName(QStringLiteral("noSuggestions"));
         layout->addWidget(none);
     } else {
-        m_suggestions = new QWidget(m_body);
+        m_suggestions = new ReviewBatchedFlow(8, planBatch, m_body);
         m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
         layout->addWidget(m_suggestions);
         buildSuggestions();
@@ -142,57 +141,26 @@ void ReviewDiaryCard::buildBody()
     static_cast<QVBoxLayout *>(this->layout())->addWidget(m_body);
 }
 
+// The plans in batches of planBatch, "加载更多" under them making the next.
 void ReviewDiaryCard::buildSuggestions()
 {
-    auto *layout = new QVBoxLayout(m_suggestions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    m_chipBlocks = new QVBoxLayout;
-    m_chipBlocks->setSpacing(8);
-    layout->addLayout(m_chipBlocks);
-    addPlans(planBatch);
-    if (m_madeChips.size() < m_plans.size()) {
-        m_morePlans = new ReviewMoreButton(m_suggestions);
-        connect(m_morePlans, &QPushButton::clicked, this, [this] { addPlans(planBatch); });
-        layout->addWidget(m_morePlans, 0, Qt::AlignLeft);
-    }
-}
-
-// Makes the next `count` plans, in a block of their own that is filled before it is shown, and shown at
-// once: a plan shown in a shown flow laid out that flow and everything around it again, every plan shown
-// before it included, so that a press of "加载更多" cost more the more plans it followed. The button for
-// more goes once the last is made.
-void ReviewDiaryCard::addPlans(qsizetype count)
-{
-    const qsizetype end = std::min(m_plans.size(), m_madeChips.size() + count);
-    if (end > m_madeChips.size()) {
-        auto *block = new QWidget(m_suggestions);
-        auto *flow = new FlowLayout(block, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (qsizetype index = m_madeChips.size(); index < end; ++index) {
-            const StockSuggestion &plan = m_plans.at(index);
-            auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
-                                                  m_impulse.value(plan.stockCode, false), block);
-            flow->addWidget(chip);
-            m_madeChips.append(chip);
-        }
-        m_chipBlocks->addWidget(block);
-        block->setVisible(true);
-    }
-    if (m_morePlans && m_madeChips.size() >= m_plans.size()) {
-        // Later: the last press came from the button itself.
-        m_morePlans->hide();
-        m_morePlans->deleteLater();
-        m_morePlans = nullptr;
-    }
+    m_suggestions->start(m_plans.size(), planBatch, [this](qsizetype index, QWidget *block) {
+        const StockSuggestion &plan = m_plans.at(index);
+        return new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
+                                        m_impulse.value(plan.stockCode, false), block);
+    });
 }
 
 void ReviewDiaryCard::setMarks(const QMap<QString, QStringList> &indicators, const QMap<QString, bool> &impulse)
 {
     m_indicators = indicators;
     m_impulse = impulse;
-    for (ReviewSuggestionChip *chip : std::as_const(m_madeChips))
+    if (!m_suggestions)
+        return;
+    for (qsizetype index = 0; index < m_suggestions->made(); ++index) {
+        auto *chip = static_cast<ReviewSuggestionChip *>(m_suggestions->item(index));
         chip->setMarks(m_indicators.value(chip->stockCode()), m_impulse.value(chip->stockCode(), false));
+    }
 }
 
 void ReviewDiaryCard::setOpen(bool open, bool animated)

@@ -8,10 +8,8 @@
 #include <QStringList>
 
 class QToolButton;
-class QVBoxLayout;
 class QVariantAnimation;
-class ReviewMoreButton;
-class ReviewSuggestionChip;
+class ReviewBatchedFlow;
 
 // One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
 // with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
@@ -54,7 +52,6 @@ protected:
 private:
     void buildBody();
     void buildSuggestions();
-    void addPlans(qsizetype count);
     void restyle();
     void showBodyShare(qreal share);
 
@@ -62,12 +59,9 @@ private:
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
     QString m_remark;
-    // Where the plans go when the card is first open, a block of them at a time; the plans made so far
-    // of all the review's plans, and the marks of those still to make.
-    QWidget *m_suggestions = nullptr;
-    QVBoxLayout *m_chipBlocks = nullptr;
-    ReviewMoreButton *m_morePlans = nullptr;
-    QList<ReviewSuggestionChip *> m_madeChips;
+    // Where the plans go when the card is first open, a batch of them at a time; all the review's plans,
+    // and the marks of those still to make.
+    ReviewBatchedFlow *m_suggestions = nullptr;
     QList<StockSuggestion> m_plans;
     QMap<QString, QStringList> m_indicators;
     QMap<QString, bool> m_impulse;
