@@ -1501,7 +1501,6 @@ void ReviewDiaryTest::aTallCardsShadowIsPaintedFromPiecesOfAFixedSize()
     review.reviewDate = 20240105;
     review.marketSentiment = QStringLiteral("46-55情绪平稳");
     ReviewDiaryCard card(review, open, {}, {});
-    card.setStyleSheet(ReviewDiaryCard::listStyleSheet());
     card.setFixedSize(600, 30000);
     TallestPicture device(QSize(700, 30100));
     card.render(&device, QPoint(50, 50));

@@ -15,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -26,15 +26,14 @@ namespace {
 
 constexpr int kRadius = 10;
 
-QColor withAlpha(QColor colour, qreal share)
+// The looks of an open card's body, set on the body as it is made: a closed card holds no widget drawn by a
+// sheet.
+QString bodyStyleSheet()
 {
-    colour.setAlphaF(share);
-    return colour;
+    return QStringLiteral("#reviewRemark { background: %1; border: 1px solid %2; border-radius: 6px; padding: 8px 10px; }")
+               .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name())
+        + ReviewSuggestionChip::listStyleSheet();
 }
-
-constexpr AppTheme::ReviewHue kHues[] = {AppTheme::ReviewHue::Red,   AppTheme::ReviewHue::Orange,
-                                         AppTheme::ReviewHue::Blue,  AppTheme::ReviewHue::Grey,
-                                         AppTheme::ReviewHue::Green, AppTheme::ReviewHue::BlueGrey};
 
 QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text, QWidget *parent)
 {
@@ -58,15 +57,15 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
                                  const QMap<QString, bool> &impulse, QWidget *parent)
     : QFrame(parent),
       m_open(open),
+      m_hue(ReviewTones::sentimentHue(review.marketSentiment)),
       m_remark(review.reviewRemark),
       m_plans(review.stockSuggestions),
       m_indicators(indicators),
       m_impulse(impulse)
 {
-    // Every part is made with its parent: moved in afterwards, each would take up the list's style again.
     setObjectName(QStringLiteral("reviewCard"));
     setProperty("reviewId", review.id);
-    setProperty("hue", int(ReviewTones::sentimentHue(review.marketSentiment)));
+    setProperty("hue", int(m_hue));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -82,32 +81,6 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     restyle();
 }
 
-QString ReviewDiaryCard::listStyleSheet()
-{
-    QString sheet = QStringLiteral("#reviewCard { background: %1; border: 1px solid transparent; border-radius: %2px; }"
-                                   " #reviewHeader { background: %1; border-top-left-radius: %3px;"
-                                   " border-top-right-radius: %3px; }"
-                                   " QToolButton#reviewToggle { border: none; background: transparent; }"
-                                   " #reviewRemark { background: %4; border: 1px solid %5; border-radius: 6px;"
-                                   " padding: 8px 10px; }")
-                        .arg(AppTheme::surface().name())
-                        .arg(kRadius)
-                        .arg(kRadius - 1)
-                        .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name());
-    for (const AppTheme::ReviewHue hue : kHues) {
-        const QColor colour = AppTheme::reviewHue(hue);
-        const QColor ground = AppTheme::reviewHueBackground(hue);
-        sheet += QStringLiteral(" #reviewCard[open=\"true\"][hue=\"%1\"] { border: 1px solid %2; }"
-                                " #reviewHeader[hue=\"%1\"] { background: %3; }"
-                                " #sentimentBadge[hue=\"%1\"] { color: %4; background: %3; border: 1px solid %5;"
-                                " border-radius: 10px; padding: 1px 8px; }")
-                     .arg(int(hue))
-                     .arg(AppTheme::css(withAlpha(colour, 0.35)), ground.name(), colour.name(),
-                          AppTheme::css(withAlpha(colour, 0.4)));
-    }
-    return sheet + ReviewSuggestionChip::listStyleSheet();
-}
-
 // The remark and the plans, made when the card is first open: a tab holds many cards that are never opened.
 void ReviewDiaryCard::buildBody()
 {
@@ -115,6 +88,8 @@ void ReviewDiaryCard::buildBody()
         return;
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("reviewBody"));
+    // Before its parts are made, so that each is polished once.
+    m_body->setStyleSheet(bodyStyleSheet());
     m_body->hide();
     auto *layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(16, 12, 16, 14);
@@ -216,18 +191,27 @@ void ReviewDiaryCard::showBodyShare(qreal share)
 // An open card stands higher, edged in the sentiment's colour; a closed one lies flat without an edge.
 void ReviewDiaryCard::restyle()
 {
-    setProperty("open", m_open);
     m_toggle->setToolTip(m_open ? QStringLiteral("收起") : QStringLiteral("展开"));
     m_toggle->setIcon(QIcon(m_open ? ReviewIcons::pixmap(ReviewIcons::Shape::Collapse, AppTheme::errorRed(), 20)
                                    : ReviewIcons::pixmap(ReviewIcons::Shape::Expand, AppTheme::success(), 20)));
-    // The list's sheet edges an open card; a card not yet shown takes it when it is first polished.
-    if (testAttribute(Qt::WA_WState_Polished)) {
-        style()->unpolish(this);
-        style()->polish(this);
-        update();
-    }
+    update();
     setGraphicsEffect(new ReviewCardShadow(m_open ? 18 : 6, QPointF(0, m_open ? 3 : 1),
                                            AppTheme::shadow(m_open ? 46 : 26), kRadius, this));
+}
+
+// The card's ground with its round corners, edged in the sentiment's colour while open.
+void ReviewDiaryCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor edge = Qt::transparent;
+    if (m_open) {
+        edge = AppTheme::reviewHue(m_hue);
+        edge.setAlphaF(0.35);
+    }
+    painter.setPen(m_open ? QPen(edge, 1) : QPen(Qt::NoPen));
+    painter.setBrush(AppTheme::surface());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
 }
 
 void ReviewDiaryCard::mouseReleaseEvent(QMouseEvent *event)

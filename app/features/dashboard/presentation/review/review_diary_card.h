@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/review_diary.h"
+#include "shared/theme/app_theme.h"
 
 #include <QFrame>
 #include <QMap>
@@ -31,10 +32,6 @@ public:
     ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
                     const QMap<QString, bool> &impulse, QWidget *parent = nullptr);
 
-    // The cards' looks, for the widget that holds them: one sheet there rather than one per part of
-    // every card, which Qt would parse and apply part by part. Cards are made inside it.
-    static QString listStyleSheet();
-
     bool isOpen() const { return m_open; }
     void setOpen(bool open, bool animated);
     // The remark and the plans; none until the card is first open.
@@ -48,6 +45,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildBody();
@@ -56,6 +54,7 @@ private:
     void showBodyShare(qreal share);
 
     bool m_open;
+    AppTheme::ReviewHue m_hue;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
     QString m_remark;
