@@ -273,6 +273,7 @@ private slots:
     void homeAndEndGoToTheFirstAndTheLastReview();
     void aPressOfLoadMoreGrowsTheCardOnce();
     void aPressOfLoadMoreOnTagsMakesOnlyItsBatch();
+    void aClosedCardHoldsNoWidgetDrawnByASheet();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize_data();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize();
 
@@ -1481,6 +1482,37 @@ void ReviewDiaryTest::aPressOfLoadMoreOnTagsMakesOnlyItsBatch()
     QCOMPARE(tags.first()->kind(), ReviewIndicatorTag::Kind::Impulse);
     QCOMPARE(tags.last()->indicator(), QStringLiteral("指标65"));
     QTRY_VERIFY(!shownMoreButton(row));
+}
+
+// A tab brought to the end of a long diary holds thousands of closed cards: a closed card makes no body and
+// none of its widgets is drawn by a style sheet, which keeps tens of kilobytes of rules for each; an open
+// card's plans still take the cards' looks.
+void ReviewDiaryTest::aClosedCardHoldsNoWidgetDrawnByASheet()
+{
+    const QJsonArray plans{suggestionJson("600519", "贵州茅台", "加仓", "回踩五日线加仓")};
+    for (int id = 3; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, id == 2 ? QString() : QStringLiteral("76-100情绪沸点"), plans,
+                                    QStringLiteral("放量上攻")));
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 3);
+    QTRY_VERIFY(showsItsTags(cards().first()));
+    const auto drawnBySheet = [](QWidget *card) {
+        QStringList drawn;
+        QList<QWidget *> widgets = card->findChildren<QWidget *>();
+        widgets.prepend(card);
+        for (QWidget *widget : std::as_const(widgets)) {
+            if (widget->style()->inherits("QStyleSheetStyle"))
+                drawn.append(widget->objectName() + QLatin1Char(':') + widget->metaObject()->className());
+        }
+        return drawn;
+    };
+    for (ReviewDiaryCard *closed : {cards().at(1), cards().at(2)}) {
+        QVERIFY(!closed->isOpen());
+        QVERIFY(!closed->body());
+        QCOMPARE(drawnBySheet(closed), QStringList());
+    }
+    const auto *chip = cards().first()->findChild<QWidget *>("suggestionChip");
+    QVERIFY(chip && chip->style()->inherits("QStyleSheetStyle"));
 }
 
 // A card of two thousand plans is tens of thousands of pixels high: its shadow is painted from pieces of a
