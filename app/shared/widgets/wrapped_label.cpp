@@ -28,6 +28,7 @@ void WrappedLabel::checkKept() const
     m_keptText = text();
     m_keptFont = font();
     m_kept.clear();
+    m_leastTextWidth = -1;
 }
 
 // Lines placed as QPainter places a wrapped text: each after the font's leading, on a whole pixel.
@@ -58,6 +59,7 @@ QSize WrappedLabel::textSize(int width) const
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
+    m_leastTextWidth = int(std::ceil(layout.minimumWidth()));
     const QSize size(int(std::ceil(widest)), int(std::ceil(height)));
     if (m_kept.size() == kKeptWidths)
         m_kept.removeLast();
@@ -65,16 +67,12 @@ QSize WrappedLabel::textSize(int width) const
     return size;
 }
 
-// As QLabel sizes a wrapped text: with no width of its own, about eighty characters, narrowed to a half
-// or a quarter while the text stays within four or two lines.
-QSize WrappedLabel::sizeForWidth(int width) const
+// What a label adds to its text's size: its margin, its contents' margins (a sheet's padding and border come
+// in as these) and, framed without an indent of its own, an 'x' clear of the frame on its aligned side.
+QSize WrappedLabel::extras() const
 {
-    // A style sheet's padding and border come in as the contents' margins.
     ensurePolished();
-    if (minimumWidth() > 0)
-        width = std::max(width, minimumWidth());
     const QMargins margins = contentsMargins();
-    // A framed label without an indent of its own keeps an 'x' clear of the frame on its aligned side.
     int indent = this->indent();
     if (indent < 0 && frameWidth() > 0)
         indent = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
@@ -82,11 +80,20 @@ QSize WrappedLabel::sizeForWidth(int width) const
     const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
     const int across = 2 * margin() + (aligned & (Qt::AlignLeft | Qt::AlignRight) ? indent : 0);
     const int down = 2 * margin() + (aligned & (Qt::AlignTop | Qt::AlignBottom) ? indent : 0);
-    const int sides = across + margins.left() + margins.right();
+    return QSize(across + margins.left() + margins.right(), down + margins.top() + margins.bottom());
+}
+
+// As QLabel sizes a wrapped text: with no width of its own, about eighty characters, narrowed to a half
+// or a quarter while the text stays within four or two lines.
+QSize WrappedLabel::sizeForWidth(int width) const
+{
+    if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    const QSize extra = extras();
     QSize text;
     if (width < 0) {
         const QFontMetrics metrics(font());
-        int tried = std::min(metrics.averageCharWidth() * 80, maximumSize().width()) - sides;
+        int tried = std::min(metrics.averageCharWidth() * 80, maximumSize().width()) - extra.width();
         text = textSize(tried);
         if (text.height() < 4 * metrics.lineSpacing() && text.width() > tried / 2)
             text = textSize(tried / 2);
@@ -94,10 +101,9 @@ QSize WrappedLabel::sizeForWidth(int width) const
         if (text.height() < 2 * metrics.lineSpacing() && text.width() > tried / 2)
             text = textSize(tried / 2);
     } else {
-        text = textSize(width - sides);
+        text = textSize(width - extra.width());
     }
-    const QSize size(text.width() + sides, text.height() + down + margins.top() + margins.bottom());
-    return size.expandedTo(minimumSize());
+    return (text + extra).expandedTo(minimumSize());
 }
 
 // Without a text there is nothing to shape: a label measures that as it will.
@@ -113,7 +119,12 @@ QSize WrappedLabel::minimumSizeHint() const
     if (text().isEmpty())
         return QLabel::minimumSizeHint();
     const QSize hint = sizeForWidth(-1);
-    return QSize(sizeForWidth(0).width(), std::min(hint.height(), sizeForWidth(QWIDGETSIZE_MAX).height()));
+    const int height = std::min(hint.height(), sizeForWidth(QWIDGETSIZE_MAX).height());
+    // The widest piece that no line breaks, which the hint's layout found: laid out at no width, a line a
+    // piece, the text asked a line each.
+    if (minimumWidth() > 0 || m_leastTextWidth < 0)
+        return QSize(sizeForWidth(0).width(), height);
+    return QSize(m_leastTextWidth + extras().width(), height).expandedTo(minimumSize());
 }
 
 int WrappedLabel::heightForWidth(int width) const

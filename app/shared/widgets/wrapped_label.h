@@ -25,6 +25,7 @@ private:
     QSize textSize(int width) const;
     // The label's size for a width of its own (-1: the width it would choose), as a QLabel gives it.
     QSize sizeForWidth(int width) const;
+    QSize extras() const;
     // Forgets the sizes kept when the text or the font is no longer the one they were measured in.
     void checkKept() const;
 
@@ -37,4 +38,6 @@ private:
     mutable QString m_keptText;
     mutable QFont m_keptFont;
     mutable QList<Kept> m_kept;
+    // The widest piece of the text that no line breaks, found by the last layout; -1 before one.
+    mutable int m_leastTextWidth = -1;
 };
