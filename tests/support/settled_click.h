@@ -154,17 +154,21 @@ private:
     QByteArray m_why;
 };
 
+inline bool settle(QWidget *target, bool scroll, const char *step, std::source_location where)
+{
+    Settling settling(target, scroll);
+    if (QTest::qWaitFor([&settling] { return settling.settled(); }, TestWait::limitMs))
+        return true;
+    const QByteArray message = QByteArray("stalled at step: ") + step + " (" + settling.why() + ")";
+    QTest::qFail(message.constData(), where.file_name(), int(where.line()));
+    return false;
+}
+
 inline bool click(QWidget *target, bool scroll, const char *step, std::source_location where)
 {
     QPointer<QWidget> clicked(target);
-    {
-        Settling settling(target, scroll);
-        if (!QTest::qWaitFor([&settling] { return settling.settled(); }, TestWait::limitMs)) {
-            const QByteArray message = QByteArray("stalled at step: ") + step + " (" + settling.why() + ")";
-            QTest::qFail(message.constData(), where.file_name(), int(where.line()));
-            return false;
-        }
-    }
+    if (!settle(target, scroll, step, where))
+        return false;
     QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
     return true;
 }
@@ -185,6 +189,15 @@ inline bool click(QWidget *target, bool scroll, const char *step, std::source_lo
                                                       = std::source_location::current())
 {
     return Detail::click(target, true, step, where);
+}
+
+// Only the wait of scrollToAndClickWhenSettled, for a test that starts watching what the click changes once
+// the layout has settled and clicks in the same turn.
+[[nodiscard]] inline bool scrollToAndWaitUntilSettled(QWidget *target, const char *step,
+                                                      std::source_location where
+                                                      = std::source_location::current())
+{
+    return Detail::settle(target, true, step, where);
 }
 
 } // namespace SettledClick

@@ -1,5 +1,7 @@
 #include "shared/widgets/scroll_feed.h"
 
+#include "shared/widgets/height_keeping_box.h"
+
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -9,82 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// A column (or a row) that keeps its heights at the last widths it was asked, until its rows change. A box
-// layout keeps one width, and the height a layout's minimum asks of a row is kept by no one: the layouts
-// around the feed ask it at a width each (their hints' and the scroll area's view, with its bar and
-// without), and every row of every column was measured again each time.
-class HeightKeepingBox : public QBoxLayout
-{
-public:
-    HeightKeepingBox(Qt::Orientation orientation, QWidget *parent, int spacing)
-        : QBoxLayout(orientation == Qt::Horizontal ? LeftToRight : TopToBottom, parent)
-    {
-        setContentsMargins(0, 0, 0, 0);
-        setSpacing(spacing);
-    }
-
-    int heightForWidth(int width) const override { return heightsAt(width).height; }
-    int minimumHeightForWidth(int width) const override { return heightsAt(width).minimum; }
-
-    // Rows whose height follows their width are laid out at that height, also in a widget that has not
-    // grown to it yet (a batch just added is laid out before the column around it grows): squeezed into
-    // the old height, every row was resized, and resized back once the widget had grown, at every step.
-    void setGeometry(const QRect &rect) override
-    {
-        if (!hasHeightForWidth()) {
-            QBoxLayout::setGeometry(rect);
-            return;
-        }
-        const int rowsHeight = heightForWidth(rect.width());
-        QBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), rowsHeight))));
-        followRowsHeight();
-    }
-
-    void invalidate() override
-    {
-        m_kept.clear();
-        QBoxLayout::invalidate();
-    }
-
-private:
-    // A block made of rows of one line each is as tall as their hints; a row that wraps only once opened (a
-    // card's text) makes the block's height follow its width from then on. Kept at its hints, the block
-    // stayed as tall as its rows at their widest and cut off the opened row's lower part.
-    void followRowsHeight()
-    {
-        QWidget *block = parentWidget();
-        if (!block || direction() != TopToBottom || block->sizePolicy().verticalPolicy() != QSizePolicy::Fixed)
-            return;
-        block->setSizePolicy(block->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-    }
-
-    struct Heights
-    {
-        int width;
-        int height;
-        int minimum;
-    };
-
-    static constexpr qsizetype keptWidths = 8;
-
-    const Heights &heightsAt(int width) const
-    {
-        for (const Heights &kept : m_kept) {
-            if (kept.width == width)
-                return kept;
-        }
-        if (m_kept.size() == keptWidths)
-            m_kept.removeLast();
-        // Kept before the minimum is asked: the box layout's minimum asks its height at the same width.
-        m_kept.prepend({width, QBoxLayout::heightForWidth(width), -1});
-        const int minimum = QBoxLayout::minimumHeightForWidth(width);
-        m_kept.first().minimum = minimum;
-        return m_kept.first();
-    }
-
-    mutable QList<Heights> m_kept;
-};
 
 // The most rows a block holds. A box sums its parts' greatest lengths in an int: past 128 rows that may
 // grow without end, the sum ran over and the block took its rows' least length, squeezing every row.

@@ -124,6 +124,20 @@ QJsonArray heldStocksJson()
                       QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
 }
 
+// Counts the layout requests and the resizes of the widgets it watches.
+class LayoutCount : public QObject
+{
+public:
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        layouts += event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
 // An engine that draws nothing and keeps the tallest picture drawn through it (the part of it drawn).
 class TallestPictureEngine : public QPaintEngine
 {
@@ -210,6 +224,8 @@ private slots:
     void todaysReviewIsBeijingsDayWhateverTheComputersZone();
     void homeAndEndGoToTheFirstAndTheLastReview();
     void aPressOfLoadMoreGrowsTheCardOnce();
+    void aPressOfLoadMoreOnTagsMakesOnlyItsBatch();
+    void aClosedCardHoldsNoWidgetDrawnByASheet();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize_data();
     void aTallCardsShadowIsPaintedFromPiecesOfAFixedSize();
 
@@ -1347,10 +1363,18 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
         // Laid out with the plans made so far: the press alone grows it.
         QTRY_VERIFY(card->height() == card->heightForWidth(card->width()));
+        if (!SettledClick::scrollToAndWaitUntilSettled(more, "加载更多"))
+            return;
         ResizeCount count;
         card->installEventFilter(&count);
-        if (!SettledClick::scrollToAndClickWhenSettled(more, "加载更多"))
-            return;
+        // The plans shown before the press are neither laid out again nor squeezed while the card grows.
+        LayoutCount shownLayouts;
+        QSet<QWidget *> holders;
+        for (ReviewSuggestionChip *chip : card->findChildren<ReviewSuggestionChip *>())
+            holders.insert(chip->parentWidget());
+        for (QWidget *holder : std::as_const(holders))
+            holder->installEventFilter(&shownLayouts);
+        QTest::mouseClick(more, Qt::LeftButton);
         const QList<ReviewSuggestionChip *> chips = card->findChildren<ReviewSuggestionChip *>();
         QCOMPARE(chips.size(), made + ReviewDiaryCard::planBatch);
         QTRY_VERIFY2(chips.last()->isVisible() && card->height() == card->heightForWidth(card->width()),
@@ -1358,8 +1382,97 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
         // Once for the batch; a second time at most as the list's bar follows the taller card.
         QVERIFY2(count.resizes <= 2, qPrintable(QString::number(count.resizes)));
         card->removeEventFilter(&count);
+        QCOMPARE(shownLayouts.layouts, 0);
+        for (QWidget *holder : std::as_const(holders))
+            holder->removeEventFilter(&shownLayouts);
     }
     QCOMPARE(card->findChildren<ReviewSuggestionChip *>().last()->stockCode(), QStringLiteral("600199"));
+}
+
+// A stock of dozens of indicators: a press of the tags' "加载更多" makes the next batch of tags and leaves those
+// shown as they are, neither made again nor laid out again, however many there are.
+void ReviewDiaryTest::aPressOfLoadMoreOnTagsMakesOnlyItsBatch()
+{
+    QJsonArray indicators;
+    for (int i = 1; i <= 65; ++i)
+        indicators.append(QStringLiteral("指标%1").arg(i));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600000"},
+                                                                 {"stockName", "浦发银行"},
+                                                                 {"stockIndicators", indicators},
+                                                                 {"impulseBuy", 1}}}));
+    m_reviews = {reviewJson(1, 12, 20240105, "46-55情绪平稳", {suggestionJson("600000", "浦发银行", "加仓")})};
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_VERIFY(!cards().isEmpty() && showsItsTags(cards().first()));
+    auto *area = page->findChild<QScrollArea *>();
+    QWidget *row = cards().first()->findChild<QWidget *>("indicatorRow");
+    // The impulse mark and the first batch.
+    QCOMPARE(row->findChildren<ReviewIndicatorTag *>().size(), 1 + ReviewSuggestionChip::tagBatch);
+    for (qsizetype made = ReviewSuggestionChip::tagBatch; made < 65;) {
+        ReviewMoreButton *more = nullptr;
+        const auto moreInView = [&more, area, row] {
+            if (!(more = shownMoreButton(row)))
+                return false;
+            area->ensureWidgetVisible(more);
+            return ShownWidgets::wholeInView(area, more);
+        };
+        QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
+        const QList<ReviewIndicatorTag *> before = row->findChildren<ReviewIndicatorTag *>();
+        QList<QPointer<ReviewIndicatorTag>> kept(before.begin(), before.end());
+        LayoutCount count;
+        QSet<QWidget *> holders;
+        for (ReviewIndicatorTag *tag : before)
+            holders.insert(tag->parentWidget());
+        for (QWidget *holder : std::as_const(holders))
+            holder->installEventFilter(&count);
+        QTest::mouseClick(more, Qt::LeftButton);
+        made = std::min<qsizetype>(65, made + ReviewSuggestionChip::tagBatch);
+        const QList<ReviewIndicatorTag *> after = row->findChildren<ReviewIndicatorTag *>();
+        QCOMPARE(after.size(), 1 + made);
+        QTRY_VERIFY2(after.last()->isVisible(), "the batch was not shown");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const QPointer<ReviewIndicatorTag> &tag : std::as_const(kept))
+            QVERIFY(tag && after.contains(tag.data()));
+        QCOMPARE(count.layouts, 0);
+        for (QWidget *holder : std::as_const(holders))
+            holder->removeEventFilter(&count);
+    }
+    const QList<ReviewIndicatorTag *> tags = row->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(tags.first()->kind(), ReviewIndicatorTag::Kind::Impulse);
+    QCOMPARE(tags.last()->indicator(), QStringLiteral("指标65"));
+    QTRY_VERIFY(!shownMoreButton(row));
+}
+
+// A tab brought to the end of a long diary holds thousands of closed cards: a closed card makes no body and
+// none of its widgets is drawn by a style sheet, which keeps tens of kilobytes of rules for each; an open
+// card's plans still take the cards' looks.
+void ReviewDiaryTest::aClosedCardHoldsNoWidgetDrawnByASheet()
+{
+    const QJsonArray plans{suggestionJson("600519", "贵州茅台", "加仓", "回踩五日线加仓")};
+    for (int id = 3; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, id == 2 ? QString() : QStringLiteral("76-100情绪沸点"), plans,
+                                    QStringLiteral("放量上攻")));
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 3);
+    QTRY_VERIFY(showsItsTags(cards().first()));
+    const auto drawnBySheet = [](QWidget *card) {
+        QStringList drawn;
+        QList<QWidget *> widgets = card->findChildren<QWidget *>();
+        widgets.prepend(card);
+        for (QWidget *widget : std::as_const(widgets)) {
+            if (widget->style()->inherits("QStyleSheetStyle"))
+                drawn.append(widget->objectName() + QLatin1Char(':') + widget->metaObject()->className());
+        }
+        return drawn;
+    };
+    for (ReviewDiaryCard *closed : {cards().at(1), cards().at(2)}) {
+        QVERIFY(!closed->isOpen());
+        QVERIFY(!closed->body());
+        QCOMPARE(drawnBySheet(closed), QStringList());
+    }
+    const auto *chip = cards().first()->findChild<QWidget *>("suggestionChip");
+    QVERIFY(chip && chip->style()->inherits("QStyleSheetStyle"));
 }
 
 // A card of two thousand plans is tens of thousands of pixels high: its shadow is painted from pieces of a
@@ -1380,7 +1493,6 @@ void ReviewDiaryTest::aTallCardsShadowIsPaintedFromPiecesOfAFixedSize()
     review.reviewDate = 20240105;
     review.marketSentiment = QStringLiteral("46-55情绪平稳");
     ReviewDiaryCard card(review, open, {}, {});
-    card.setStyleSheet(ReviewDiaryCard::listStyleSheet());
     card.setFixedSize(600, 30000);
     EngineDevice<TallestPictureEngine> device(QSize(700, 30100));
     card.render(&device, QPoint(50, 50));

@@ -143,11 +143,6 @@ void ReviewDiaryPage::showList(const QList<ReviewDiary> &diaries)
 
 void ReviewDiaryPage::buildCards()
 {
-    QWidget *list = m_feed->parentWidget();
-    // Set again only when the theme's colours changed: a new sheet restyles every card still there.
-    const QString sheet = ReviewDiaryCard::listStyleSheet();
-    if (list->styleSheet() != sheet)
-        list->setStyleSheet(sheet);
     m_feed->reset(int(m_diaries.size()), [this](int position) { return makeCard(position); });
 }
 

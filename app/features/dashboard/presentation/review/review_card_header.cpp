@@ -1,15 +1,14 @@
 #include "features/dashboard/presentation/review/review_card_header.h"
 
 #include "shared/theme/app_theme.h"
+#include "features/dashboard/presentation/review/review_toggle_button.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/formatting/tolerant_values.h"
 #include "shared/widgets/text_label.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -26,6 +25,11 @@ constexpr int kHeaderLineGap = 2;
 constexpr QSize kHeaderBar(4, 34);
 constexpr qreal kHeaderBarRadius = 2;
 constexpr Qt::Alignment kHeaderTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+// The sentiment's badge: a pill edged in its colour around the text, and the card's corner above the ground.
+constexpr int kBadgeEdge = 1;
+constexpr QSize kBadgePadding(8, 1);
+constexpr qreal kBadgeRadius = 10;
+constexpr qreal kGroundRadius = 9;
 
 // The size a label of `text` in `font` asks for.
 QSize headerTextSize(const QFont &font, const QString &text)
@@ -42,7 +46,7 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
       m_barColour(AppTheme::reviewHue(ReviewTones::sentimentHue(review.marketSentiment))),
       m_dayFont(AppTheme::font(AppTheme::TextStyle::BodyLarge)),
       m_countFont(AppTheme::font(AppTheme::TextStyle::Caption)),
-      m_toggle(new QToolButton(this))
+      m_toggle(new ReviewToggleButton(this))
 {
     m_dayFont.setBold(true);
     m_daySize = headerTextSize(m_dayFont, m_day);
@@ -52,22 +56,16 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
     const QString &sentiment = review.marketSentiment;
     const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
     setObjectName(QStringLiteral("reviewHeader"));
-    setAttribute(Qt::WA_StyledBackground);
-    const QColor ground = sentiment.isEmpty() ? AppTheme::surface() : AppTheme::reviewHueBackground(hue);
-    setProperty("ground", ground);
     // Without a sentiment, the plain ground.
-    if (!sentiment.isEmpty())
-        setProperty("hue", int(hue));
-
-    m_toggle->setObjectName(QStringLiteral("reviewToggle"));
-    m_toggle->setAutoRaise(true);
-    m_toggle->setIconSize(QSize(20, 20));
+    setProperty("ground", sentiment.isEmpty() ? AppTheme::surface() : AppTheme::reviewHueBackground(hue));
     if (sentiment.isEmpty())
         return;
-    m_badge = TextLabel::plain(sentiment, this);
+    m_hue = hue;
+    m_badge = TextLabel::coloured(sentiment, AppTheme::TextStyle::Caption, AppTheme::reviewHue(hue), this);
     m_badge->setObjectName(QStringLiteral("sentimentBadge"));
-    m_badge->setProperty("hue", int(hue));
-    m_badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    // Inside its edge and padding, which the header paints.
+    m_badge->setContentsMargins(kBadgeEdge + kBadgePadding.width(), kBadgeEdge + kBadgePadding.height(),
+                                kBadgeEdge + kBadgePadding.width(), kBadgeEdge + kBadgePadding.height());
 }
 
 // The button, the bar and the block of two lines side by side, each centred in the header's height; the
@@ -102,24 +100,12 @@ ReviewCardHeader::Places ReviewCardHeader::places() const
 
 QSize ReviewCardHeader::sizeHint() const
 {
-    // The badge measures itself with the cards' sheet.
-    if (m_badge)
-        m_badge->ensurePolished();
     return places().size;
 }
 
 QSize ReviewCardHeader::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-// The badge's and the button's sizes come from the cards' sheet, applied when the header is polished.
-bool ReviewCardHeader::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        placeChildren();
-    return done;
 }
 
 void ReviewCardHeader::resizeEvent(QResizeEvent *event)
@@ -130,15 +116,13 @@ void ReviewCardHeader::resizeEvent(QResizeEvent *event)
 
 void ReviewCardHeader::placeChildren()
 {
-    if (m_badge)
-        m_badge->ensurePolished();
-    m_toggle->ensurePolished();
     const Places at = places();
     m_toggle->setGeometry(at.toggle);
     if (m_badge)
         m_badge->setGeometry(at.badge);
 }
 
+// The ground with the card's upper corners, the badge's pill, the bar, the day and the number of plans.
 void ReviewCardHeader::paintEvent(QPaintEvent *)
 {
     const Places at = places();
@@ -146,6 +130,20 @@ void ReviewCardHeader::paintEvent(QPaintEvent *)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    painter.setClipRect(rect());
+    painter.setBrush(property("ground").value<QColor>());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kGroundRadius), kGroundRadius, kGroundRadius);
+    painter.setClipping(false);
+    if (m_badge) {
+        QColor edge = AppTheme::reviewHue(m_hue);
+        edge.setAlphaF(0.4);
+        painter.setPen(QPen(edge, kBadgeEdge));
+        painter.setBrush(AppTheme::reviewHueBackground(m_hue));
+        const QRectF pill = QRectF(m_badge->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = std::min(kBadgeRadius, pill.height() / 2);
+        painter.drawRoundedRect(pill, radius, radius);
+        painter.setPen(Qt::NoPen);
+    }
     painter.setBrush(m_barColour);
     painter.drawRoundedRect(QRectF(at.bar), kHeaderBarRadius, kHeaderBarRadius);
     painter.restore();

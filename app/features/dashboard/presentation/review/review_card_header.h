@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/review_diary.h"
+#include "shared/theme/app_theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,8 +14,9 @@ class QToolButton;
 // sentiment) the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
 // plans. The bar, the day and the number are painted here rather than made as widgets of their own: a tab
 // brought to the end of a long diary holds thousands of cards, and closing it visits every widget of every
-// card, to hide it and again to delete it. The button (a key's and a tooltip's target) and the badge (drawn
-// by the cards' sheet) stay widgets.
+// card, to hide it and again to delete it. The button (a key's and a tooltip's target) and the badge's text
+// (a label of the server's text) stay widgets; the ground and the badge's pill are painted here too, not
+// drawn by a style sheet, which would keep tens of kilobytes of rules for each widget of every card.
 class ReviewCardHeader : public QWidget
 {
     Q_OBJECT
@@ -31,7 +33,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -59,4 +60,5 @@ private:
     QSize m_countSize;
     QToolButton *m_toggle;
     QLabel *m_badge = nullptr;
+    AppTheme::ReviewHue m_hue = AppTheme::ReviewHue::BlueGrey;
 };

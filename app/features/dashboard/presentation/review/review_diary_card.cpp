@@ -1,21 +1,21 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
+#include "features/dashboard/presentation/review/review_batched_flow.h"
 #include "features/dashboard/presentation/review/review_card_header.h"
 #include "features/dashboard/presentation/review/review_card_shadow.h"
 #include "features/dashboard/presentation/review/review_icons.h"
-#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -26,15 +26,14 @@ namespace {
 
 constexpr int kRadius = 10;
 
-QColor withAlpha(QColor colour, qreal share)
+// The looks of an open card's body, set on the body as it is made: a closed card holds no widget drawn by a
+// sheet.
+QString bodyStyleSheet()
 {
-    colour.setAlphaF(share);
-    return colour;
+    return QStringLiteral("#reviewRemark { background: %1; border: 1px solid %2; border-radius: 6px; padding: 8px 10px; }")
+               .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name())
+        + ReviewSuggestionChip::listStyleSheet();
 }
-
-constexpr AppTheme::ReviewHue kHues[] = {AppTheme::ReviewHue::Red,   AppTheme::ReviewHue::Orange,
-                                         AppTheme::ReviewHue::Blue,  AppTheme::ReviewHue::Grey,
-                                         AppTheme::ReviewHue::Green, AppTheme::ReviewHue::BlueGrey};
 
 QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text, QWidget *parent)
 {
@@ -58,15 +57,15 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
                                  const QMap<QString, bool> &impulse, QWidget *parent)
     : QFrame(parent),
       m_open(open),
+      m_hue(ReviewTones::sentimentHue(review.marketSentiment)),
       m_remark(review.reviewRemark),
       m_plans(review.stockSuggestions),
       m_indicators(indicators),
       m_impulse(impulse)
 {
-    // Every part is made with its parent: moved in afterwards, each would take up the list's style again.
     setObjectName(QStringLiteral("reviewCard"));
     setProperty("reviewId", review.id);
-    setProperty("hue", int(ReviewTones::sentimentHue(review.marketSentiment)));
+    setProperty("hue", int(m_hue));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -82,32 +81,6 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     restyle();
 }
 
-QString ReviewDiaryCard::listStyleSheet()
-{
-    QString sheet = QStringLiteral("#reviewCard { background: %1; border: 1px solid transparent; border-radius: %2px; }"
-                                   " #reviewHeader { background: %1; border-top-left-radius: %3px;"
-                                   " border-top-right-radius: %3px; }"
-                                   " QToolButton#reviewToggle { border: none; background: transparent; }"
-                                   " #reviewRemark { background: %4; border: 1px solid %5; border-radius: 6px;"
-                                   " padding: 8px 10px; }")
-                        .arg(AppTheme::surface().name())
-                        .arg(kRadius)
-                        .arg(kRadius - 1)
-                        .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name());
-    for (const AppTheme::ReviewHue hue : kHues) {
-        const QColor colour = AppTheme::reviewHue(hue);
-        const QColor ground = AppTheme::reviewHueBackground(hue);
-        sheet += QStringLiteral(" #reviewCard[open=\"true\"][hue=\"%1\"] { border: 1px solid %2; }"
-                                " #reviewHeader[hue=\"%1\"] { background: %3; }"
-                                " #sentimentBadge[hue=\"%1\"] { color: %4; background: %3; border: 1px solid %5;"
-                                " border-radius: 10px; padding: 1px 8px; }")
-                     .arg(int(hue))
-                     .arg(AppTheme::css(withAlpha(colour, 0.35)), ground.name(), colour.name(),
-                          AppTheme::css(withAlpha(colour, 0.4)));
-    }
-    return sheet + ReviewSuggestionChip::listStyleSheet();
-}
-
 // The remark and the plans, made when the card is first open: a tab holds many cards that are never opened.
 void ReviewDiaryCard::buildBody()
 {
@@ -115,15 +88,16 @@ void ReviewDiaryCard::buildBody()
         return;
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("reviewBody"));
+    // Before its parts are made, so that each is polished once.
+    m_body->setStyleSheet(bodyStyleSheet());
     m_body->hide();
     auto *layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(16, 12, 16, 14);
     layout->setSpacing(8);
     if (!m_remark.isEmpty()) {
         layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注"), m_body));
-        auto *remark = TextLabel::plain(PeerText::bounded(m_remark, maxRemarkLength), m_body);
+        auto *remark = new WrappedLabel(PeerText::bounded(m_remark, maxRemarkLength), m_body);
         remark->setObjectName(QStringLiteral("reviewRemark"));
-        remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
         layout->addWidget(remark);
     }
@@ -134,7 +108,7 @@ void ReviewDiaryCard::buildBody()
         none->setObjectName(QStringLiteral("noSuggestions"));
         layout->addWidget(none);
     } else {
-        m_suggestions = new QWidget(m_body);
+        m_suggestions = new ReviewBatchedFlow(8, planBatch, m_body);
         m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
         layout->addWidget(m_suggestions);
         buildSuggestions();
@@ -142,57 +116,26 @@ void ReviewDiaryCard::buildBody()
     static_cast<QVBoxLayout *>(this->layout())->addWidget(m_body);
 }
 
+// The plans in batches of planBatch, "加载更多" under them making the next.
 void ReviewDiaryCard::buildSuggestions()
 {
-    auto *layout = new QVBoxLayout(m_suggestions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    m_chipBlocks = new QVBoxLayout;
-    m_chipBlocks->setSpacing(8);
-    layout->addLayout(m_chipBlocks);
-    addPlans(planBatch);
-    if (m_madeChips.size() < m_plans.size()) {
-        m_morePlans = new ReviewMoreButton(m_suggestions);
-        connect(m_morePlans, &QPushButton::clicked, this, [this] { addPlans(planBatch); });
-        layout->addWidget(m_morePlans, 0, Qt::AlignLeft);
-    }
-}
-
-// Makes the next `count` plans, in a block of their own that is filled before it is shown, and shown at
-// once: a plan shown in a shown flow laid out that flow and everything around it again, every plan shown
-// before it included, so that a press of "加载更多" cost more the more plans it followed. The button for
-// more goes once the last is made.
-void ReviewDiaryCard::addPlans(qsizetype count)
-{
-    const qsizetype end = std::min(m_plans.size(), m_madeChips.size() + count);
-    if (end > m_madeChips.size()) {
-        auto *block = new QWidget(m_suggestions);
-        auto *flow = new FlowLayout(block, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (qsizetype index = m_madeChips.size(); index < end; ++index) {
-            const StockSuggestion &plan = m_plans.at(index);
-            auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
-                                                  m_impulse.value(plan.stockCode, false), block);
-            flow->addWidget(chip);
-            m_madeChips.append(chip);
-        }
-        m_chipBlocks->addWidget(block);
-        block->setVisible(true);
-    }
-    if (m_morePlans && m_madeChips.size() >= m_plans.size()) {
-        // Later: the last press came from the button itself.
-        m_morePlans->hide();
-        m_morePlans->deleteLater();
-        m_morePlans = nullptr;
-    }
+    m_suggestions->start(m_plans.size(), planBatch, [this](qsizetype index, QWidget *block) {
+        const StockSuggestion &plan = m_plans.at(index);
+        return new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
+                                        m_impulse.value(plan.stockCode, false), block);
+    });
 }
 
 void ReviewDiaryCard::setMarks(const QMap<QString, QStringList> &indicators, const QMap<QString, bool> &impulse)
 {
     m_indicators = indicators;
     m_impulse = impulse;
-    for (ReviewSuggestionChip *chip : std::as_const(m_madeChips))
+    if (!m_suggestions)
+        return;
+    for (qsizetype index = 0; index < m_suggestions->made(); ++index) {
+        auto *chip = static_cast<ReviewSuggestionChip *>(m_suggestions->item(index));
         chip->setMarks(m_indicators.value(chip->stockCode()), m_impulse.value(chip->stockCode(), false));
+    }
 }
 
 void ReviewDiaryCard::setOpen(bool open, bool animated)
@@ -248,18 +191,27 @@ void ReviewDiaryCard::showBodyShare(qreal share)
 // An open card stands higher, edged in the sentiment's colour; a closed one lies flat without an edge.
 void ReviewDiaryCard::restyle()
 {
-    setProperty("open", m_open);
     m_toggle->setToolTip(m_open ? QStringLiteral("收起") : QStringLiteral("展开"));
     m_toggle->setIcon(QIcon(m_open ? ReviewIcons::pixmap(ReviewIcons::Shape::Collapse, AppTheme::errorRed(), 20)
                                    : ReviewIcons::pixmap(ReviewIcons::Shape::Expand, AppTheme::success(), 20)));
-    // The list's sheet edges an open card; a card not yet shown takes it when it is first polished.
-    if (testAttribute(Qt::WA_WState_Polished)) {
-        style()->unpolish(this);
-        style()->polish(this);
-        update();
-    }
+    update();
     setGraphicsEffect(new ReviewCardShadow(m_open ? 18 : 6, QPointF(0, m_open ? 3 : 1),
                                            AppTheme::shadow(m_open ? 46 : 26), kRadius, this));
+}
+
+// The card's ground with its round corners, edged in the sentiment's colour while open.
+void ReviewDiaryCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor edge = Qt::transparent;
+    if (m_open) {
+        edge = AppTheme::reviewHue(m_hue);
+        edge.setAlphaF(0.35);
+    }
+    painter.setPen(m_open ? QPen(edge, 1) : QPen(Qt::NoPen));
+    painter.setBrush(AppTheme::surface());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
 }
 
 void ReviewDiaryCard::mouseReleaseEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/review_diary.h"
+#include "shared/theme/app_theme.h"
 
 #include <QFrame>
 #include <QMap>
@@ -8,10 +9,8 @@
 #include <QStringList>
 
 class QToolButton;
-class QVBoxLayout;
 class QVariantAnimation;
-class ReviewMoreButton;
-class ReviewSuggestionChip;
+class ReviewBatchedFlow;
 
 // One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
 // with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
@@ -33,10 +32,6 @@ public:
     ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
                     const QMap<QString, bool> &impulse, QWidget *parent = nullptr);
 
-    // The cards' looks, for the widget that holds them: one sheet there rather than one per part of
-    // every card, which Qt would parse and apply part by part. Cards are made inside it.
-    static QString listStyleSheet();
-
     bool isOpen() const { return m_open; }
     void setOpen(bool open, bool animated);
     // The remark and the plans; none until the card is first open.
@@ -50,24 +45,22 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildBody();
     void buildSuggestions();
-    void addPlans(qsizetype count);
     void restyle();
     void showBodyShare(qreal share);
 
     bool m_open;
+    AppTheme::ReviewHue m_hue;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
     QString m_remark;
-    // Where the plans go when the card is first open, a block of them at a time; the plans made so far
-    // of all the review's plans, and the marks of those still to make.
-    QWidget *m_suggestions = nullptr;
-    QVBoxLayout *m_chipBlocks = nullptr;
-    ReviewMoreButton *m_morePlans = nullptr;
-    QList<ReviewSuggestionChip *> m_madeChips;
+    // Where the plans go when the card is first open, a batch of them at a time; all the review's plans,
+    // and the marks of those still to make.
+    ReviewBatchedFlow *m_suggestions = nullptr;
     QList<StockSuggestion> m_plans;
     QMap<QString, QStringList> m_indicators;
     QMap<QString, bool> m_impulse;

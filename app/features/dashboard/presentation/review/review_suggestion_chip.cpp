@@ -2,13 +2,14 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/models/review_marks.h"
-#include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/review_indicator_tag.h"
+#include "features/dashboard/presentation/review/review_batched_flow.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
-#include "features/dashboard/presentation/review/review_more_button.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,75 +65,48 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     m_layout->addLayout(head);
     showMarks(indicators, impulse, tagBatch);
     if (!suggestion.addDescription.isEmpty()) {
-        QLabel *description = TextLabel::coloured(
-            PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength),
-            AppTheme::TextStyle::Caption, AppTheme::secondaryText(), this);
+        auto *description =
+            new WrappedLabel(PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength), this);
         description->setObjectName(QStringLiteral("suggestionDescription"));
-        description->setWordWrap(true);
+        description->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+        TextLabel::setColour(description, AppTheme::secondaryText());
         m_layout->addWidget(description);
     }
 }
 
 void ReviewSuggestionChip::setMarks(const QStringList &indicators, bool impulse)
 {
-    showMarks(indicators, impulse, std::max(tagBatch, m_tagsMade));
+    const qsizetype made = m_marks ? m_marks->made() - m_lead : 0;
+    showMarks(indicators, impulse, std::max(tagBatch, made));
 }
 
-// The indicator row under the head, made anew with the first `tags` plain indicators; none when the stock
-// has no marks.
+// The indicator row under the head, made anew with its first `tags` plain indicators after the impulse mark;
+// none when the stock has no marks.
 void ReviewSuggestionChip::showMarks(const QStringList &indicators, bool impulse, qsizetype tags)
 {
     delete m_marks;
     m_marks = nullptr;
-    m_tagFlow = nullptr;
-    m_moreTags = nullptr;
-    m_tagsMade = 0;
-    m_plain = ReviewMarks::plainIndicators(indicators);
-    const bool showsImpulse = ReviewMarks::showsImpulse(indicators, impulse);
-    if (m_plain.isEmpty() && !showsImpulse)
+    const QStringList plain = ReviewMarks::plainIndicators(indicators);
+    const qsizetype lead = ReviewMarks::showsImpulse(indicators, impulse) ? 1 : 0;
+    if (plain.isEmpty() && lead == 0)
         return;
-    m_marks = new QWidget(this);
+    m_marks = new ReviewBatchedFlow(4, tagBatch, this);
     m_marks->setObjectName(QStringLiteral("indicatorRow"));
-    m_tagFlow = new FlowLayout(m_marks, 4);
-    m_tagFlow->setContentsMargins(0, 0, 0, 0);
-    if (showsImpulse) {
-        auto *mark = new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse, m_marks);
-        // A tap goes to the card under it.
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_tagFlow->addWidget(mark);
-    }
-    addTags(tags);
-    m_layout->insertWidget(1, m_marks);
-}
-
-// Makes the next `count` tags, with "加载更多" after them while some are left.
-void ReviewSuggestionChip::addTags(qsizetype count)
-{
-    if (m_moreTags)
-        m_tagFlow->removeWidget(m_moreTags);
-    const qsizetype end = std::min(m_plain.size(), m_tagsMade + count);
-    for (qsizetype index = m_tagsMade; index < end; ++index) {
-        const QString &indicator = m_plain.at(index);
-        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator, m_marks);
+    m_marks->start(lead + plain.size(), lead + tags, [this, plain, lead](qsizetype index, QWidget *block) {
+        // A tap on a tag goes to the card under it.
+        if (index < lead) {
+            auto *mark = new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse, block);
+            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return mark;
+        }
+        const QString &indicator = plain.at(index - lead);
+        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator, block);
         tag->setActive(!m_inactive.contains(indicator));
         tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_tagFlow->addWidget(tag);
-    }
-    m_tagsMade = end;
-    if (m_tagsMade >= m_plain.size()) {
-        // Later: the last press came from the button itself.
-        if (m_moreTags) {
-            m_moreTags->hide();
-            m_moreTags->deleteLater();
-        }
-        m_moreTags = nullptr;
-        return;
-    }
-    if (!m_moreTags) {
-        m_moreTags = new ReviewMoreButton(m_marks);
-        connect(m_moreTags, &QPushButton::clicked, this, [this] { addTags(tagBatch); });
-    }
-    m_tagFlow->addWidget(m_moreTags);
+        return tag;
+    });
+    m_lead = lead;
+    m_layout->insertWidget(1, m_marks);
 }
 
 QString ReviewSuggestionChip::listStyleSheet()

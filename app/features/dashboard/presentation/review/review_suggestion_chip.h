@@ -5,9 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
-class FlowLayout;
 class QVBoxLayout;
-class ReviewMoreButton;
+class ReviewBatchedFlow;
 
 // One stock's plan on a review card: the plan in its colour ("—" for none), the stock's name (the code
 // without one) with the code after it, the current buy indicators of the stock (the impulse mark first,
@@ -34,15 +33,11 @@ public:
 
 private:
     void showMarks(const QStringList &indicators, bool impulse, qsizetype tags);
-    void addTags(qsizetype count);
 
     QString m_code;
     QStringList m_inactive;
     QVBoxLayout *m_layout = nullptr;
-    // The indicator row, its tags made so far of the plain indicators and the button for more.
-    QWidget *m_marks = nullptr;
-    FlowLayout *m_tagFlow = nullptr;
-    QStringList m_plain;
-    qsizetype m_tagsMade = 0;
-    ReviewMoreButton *m_moreTags = nullptr;
+    // The indicator row: the impulse mark (m_lead of them) and the plain indicators, a batch at a time.
+    ReviewBatchedFlow *m_marks = nullptr;
+    qsizetype m_lead = 0;
 };
