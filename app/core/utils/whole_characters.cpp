@@ -16,19 +16,41 @@ bool decidedWithin(QStringView head, qsizetype position)
     return position + 1 == head.size() && !head.at(position).isHighSurrogate();
 }
 
-// The last boundary of the first `count` characters of `head` decided within it.
-qsizetype endWithinHead(QStringView head, qsizetype count)
+struct HeadEnd
+{
+    qsizetype end = 0;
+    qsizetype characters = 0;
+};
+
+// The last boundary of the first `count` characters of `head` decided within it, and how many characters
+// end there.
+HeadEnd endWithinHead(QStringView head, qsizetype count)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
-    qsizetype end = 0;
-    for (qsizetype found = 0; found < count; ++found) {
+    HeadEnd found;
+    while (found.characters < count) {
         const qsizetype next = finder.toNextBoundary();
         if (next < 0 || !decidedWithin(head, next))
             break;
-        end = next;
+        found = {next, found.characters + 1};
     }
-    return end;
+    return found;
 }
+
+// A unit that is a character of its own whatever stands beside it: printable ASCII, the common CJK
+// ideographs, CJK punctuation before the ideographic tone marks, and the full-width ASCII forms. None of them
+// joins the one before it or the one after it, as an accent, a joiner, a half of an emoji or a Hangul
+// jamo does.
+bool standsAlone(QChar unit)
+{
+    const char16_t code = unit.unicode();
+    return (code >= 0x20 && code <= 0x7E) || (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3000 && code <= 0x3029)
+           || (code >= 0xFF01 && code <= 0xFF5E);
+}
+
+// Most text takes a unit per character (Chinese, Latin letters, digits): a head a little longer than the
+// characters asked holds them, and what comes after the cut is never looked at.
+constexpr qsizetype kHeadMargin = 32;
 
 } // namespace
 
@@ -45,6 +67,18 @@ qsizetype WholeCharacters::endOf(QStringView text, qsizetype count)
 {
     if (count <= 0)
         return 0;
+    // No character is shorter than a unit.
+    if (text.size() <= count)
+        return text.size();
+    // The units up to the cut and the one after it stand alone: the cut falls after `count` units, without
+    // the cost of finding the characters' boundaries (names of thousands of positions are cut so).
+    if (std::all_of(text.begin(), text.begin() + count + 1, standsAlone))
+        return count;
+    if (count + kHeadMargin < text.size()) {
+        const HeadEnd head = endWithinHead(text.first(count + kHeadMargin), count);
+        if (head.characters == count)
+            return head.end;
+    }
     if (count >= text.size() / unitsPerCharacter) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         qsizetype end = 0;
@@ -52,7 +86,7 @@ qsizetype WholeCharacters::endOf(QStringView text, qsizetype count)
             end = finder.toNextBoundary();
         return end;
     }
-    return endWithinHead(text.first(count * unitsPerCharacter), count);
+    return endWithinHead(text.first(count * unitsPerCharacter), count).end;
 }
 
 QString WholeCharacters::first(const QString &text, qsizetype count)

@@ -231,6 +231,7 @@ private slots:
 
 private:
     void servePositions();
+    void holdOneStockOfIndicators(int indicators, int impulseBuy);
     ReviewDiaryPage *openTab(qint64 accountId);
     ReviewDiaryDialog *openDialog(std::optional<ReviewDiary> review);
     DashboardBloc &bloc() const { return BlocRegistry::of(m_window).get<DashboardBloc>(); }
@@ -287,6 +288,20 @@ void ReviewDiaryTest::cleanup()
 void ReviewDiaryTest::servePositions()
 {
     server().setReply("POST", positionsPath, FakeReply::envelope(positionsJson()));
+}
+
+// The account holds 浦发银行 alone, with that many indicators named 指标1, 指标2 and so on.
+void ReviewDiaryTest::holdOneStockOfIndicators(int indicators, int impulseBuy)
+{
+    QJsonArray names;
+    for (int i = 1; i <= indicators; ++i)
+        names.append(QStringLiteral("指标%1").arg(i));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600000"},
+                                                                 {"stockName", "浦发银行"},
+                                                                 {"stockIndicators", names},
+                                                                 {"impulseBuy", impulseBuy}}}));
 }
 
 ReviewDiaryPage *ReviewDiaryTest::openTab(qint64 accountId)
@@ -414,15 +429,7 @@ void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
 // remark is cut.
 void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
 {
-    QJsonArray indicators;
-    for (int i = 1; i <= 45; ++i)
-        indicators.append(QStringLiteral("指标%1").arg(i));
-    server().setReply("POST", positionsPath,
-                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
-                                                                 {"stockCode", "600000"},
-                                                                 {"stockName", "浦发银行"},
-                                                                 {"stockIndicators", indicators},
-                                                                 {"impulseBuy", 0}}}));
+    holdOneStockOfIndicators(45, 0);
     QJsonArray suggestions;
     for (int i = 0; i < 230; ++i)
         suggestions.append(
@@ -1393,15 +1400,7 @@ void ReviewDiaryTest::aPressOfLoadMoreGrowsTheCardOnce()
 // shown as they are, neither made again nor laid out again, however many there are.
 void ReviewDiaryTest::aPressOfLoadMoreOnTagsMakesOnlyItsBatch()
 {
-    QJsonArray indicators;
-    for (int i = 1; i <= 65; ++i)
-        indicators.append(QStringLiteral("指标%1").arg(i));
-    server().setReply("POST", positionsPath,
-                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
-                                                                 {"stockCode", "600000"},
-                                                                 {"stockName", "浦发银行"},
-                                                                 {"stockIndicators", indicators},
-                                                                 {"impulseBuy", 1}}}));
+    holdOneStockOfIndicators(65, 1);
     m_reviews = {reviewJson(1, 12, 20240105, "46-55情绪平稳", {suggestionJson("600000", "浦发银行", "加仓")})};
     ReviewDiaryPage *page = openTab(12);
     QTRY_VERIFY(!cards().isEmpty() && showsItsTags(cards().first()));
