@@ -1417,6 +1417,9 @@ void ReviewDiaryTest::aPressOfLoadMoreOnTagsMakesOnlyItsBatch()
             return ShownWidgets::wholeInView(area, more);
         };
         QTRY_VERIFY2(moreInView(), "加载更多 was not shown in view");
+        // Counted from a settled layout: what the batch before still had to lay out is not this press's.
+        if (!SettledClick::scrollToAndWaitUntilSettled(more, "the tags' 加载更多"))
+            return;
         const QList<ReviewIndicatorTag *> before = row->findChildren<ReviewIndicatorTag *>();
         QList<QPointer<ReviewIndicatorTag>> kept(before.begin(), before.end());
         LayoutCount count;
