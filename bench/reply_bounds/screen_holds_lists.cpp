@@ -566,7 +566,8 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     const QPointer<OverlayDialog> alert
         = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
     if (auto *lines = alert ? alert->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines")) : nullptr) {
-        const int last = lines->blockCount() - 1;
+        // The box fills as the user reads: the last line is the last position's, whenever it comes.
+        const int last = int(count) - 1;
         driveToLastRow([lines, last] {
             scrollUntil(lines, [lines, last] {
                 return lines->cursorForPosition(QPoint(4, lines->viewport()->height() - 4)).blockNumber() == last;
@@ -582,6 +583,46 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
     Clock::reset();
     preferences.remove("pc_setting_stop_loss_daily_limit");
+    NotificationCenter::instance().clearOnLogout();
+}
+
+// The check for positions without a stop loss, on the same account with none set: its alert over the window,
+// put off.
+void unsetStopLossAlert(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 80));
+    server.setReply("GET", api("/account/list"),
+                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
+    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockName\":" + name
+                               + ",\"stockCode\":\"600519\",\"currentPrice\":9000}";
+                    })));
+    server.setReply("GET", api("/reminder/suppress/list"), envelope("[]"));
+    QSettings &preferences = StorageUtils::preferences();
+    preferences.setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    Clock::setFixed(JournalTime::of(QDate(2025, 3, 10), QTime(14, 0)));
+    Root root;
+    ReminderService::Options options;
+    options.dialogContext = [&root] { return root.window.get(); };
+    ReminderService reminders(options);
+    bool finished = false;
+    QObject::connect(&reminders, &ReminderService::checksFinished, &reminders,
+                     [&finished] { finished = true; });
+    reminders.runChecks();
+    waitFor([&finished, &root] {
+        return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    });
+    const QPointer<OverlayDialog> alert
+        = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
+        if (button->text() == QStringLiteral("下次再说"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    waitFor([&alert] { return !alert || !alert->isVisible(); });
+    Clock::reset();
+    preferences.remove("pc_setting_unset_stop_loss_reminder_enabled");
+    preferences.remove("pc_setting_last_unset_stop_loss_remind_date");
     NotificationCenter::instance().clearOnLogout();
 }
 
@@ -1229,6 +1270,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"notebook_folders", notebookFolders},
         {"note_stocks", noteStocks},
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
+        {"unset_stop_loss_alert", unsetStopLossAlert},
         {"review_tab", reviewTab},
         {"review_card_plans", reviewCardPlans},
         {"review_dialog", reviewDialog},

@@ -7,10 +7,12 @@
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/journal_time.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -47,6 +49,49 @@ bool unsetStopLossReminderDue()
 {
     return StorageUtils::getUnsetStopLossReminderEnabled()
            && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
+}
+
+// A position under its stop: its id and the message that says so.
+struct StopLossHit
+{
+    qint64 id = 0;
+    QString message;
+};
+
+QList<StopLossHit> stopLossHits(const QList<QJsonObject> &positions)
+{
+    QList<StopLossHit> hits;
+    for (const QJsonObject &position : positions) {
+        if (!ReminderRules::hasStopLoss(position))
+            continue;
+        std::optional<QString> message = ReminderRules::stopLossMessage(position);
+        if (message)
+            hits.append({ReminderRules::id(position).value_or(0), std::move(*message)});
+    }
+    return hits;
+}
+
+QStringList unsetStopLossLabels(const QList<QJsonObject> &positions)
+{
+    QStringList labels;
+    for (const QJsonObject &position : positions) {
+        if (ReminderRules::lacksStopLossPrice(position))
+            labels.append(ReminderRules::positionLabel(position));
+    }
+    return labels;
+}
+
+// What `read` makes of an account's positions, made on a worker, where the positions are freed too: reading
+// and cutting the names of tens of thousands of them held the window's thread a few hundred milliseconds.
+// The result is read from the future once it is done: a QFuture's result handed straight from co_await to
+// co_return is freed twice with g++ 12 and QCoro 0.8.
+template<typename Result>
+QCoro::Task<Result> readOnWorker(Result (*read)(const QList<QJsonObject> &), QList<QJsonObject> positions)
+{
+    QFuture<Result> done = QtConcurrent::run(read, std::move(positions));
+    co_await EndsAtExit::finished(done);
+    const Result result = done.result();
+    co_return result;
 }
 
 void logEarlyEnd(bool checkDone)
@@ -224,17 +269,16 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
         const auto id = ReminderRules::id(account);
         if (!id)
             continue;
-        const ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(*id);
+        ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(*id);
         if (!guard)
             co_return false;
         if (!positions)
             continue;
         if (m_stopped)
             co_return true;
-        for (const QJsonObject &position : *positions) {
-            if (ReminderRules::lacksStopLossPrice(position))
-                names.append(ReminderRules::positionLabel(position));
-        }
+        names += co_await readOnWorker(&unsetStopLossLabels, std::move(*positions));
+        if (!guard)
+            co_return false;
     }
     if (!m_stopped && !names.isEmpty())
         remindUnsetStopLoss(names);
@@ -293,30 +337,29 @@ QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
 QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 dailyLimit, QStringList &messages)
 {
     QPointer guard(this);
-    const ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(accountId);
+    ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(accountId);
     if (!guard || !positions)
         co_return false;
     if (m_stopped)
         co_return true;
     // The account's alerts are noted and counted together: a note and a stored count per alert, for
     // tens of thousands of positions, held the window's thread for minutes.
+    const QList<StopLossHit> hits = co_await readOnWorker(&stopLossHits, std::move(*positions));
+    if (!guard)
+        co_return false;
+    if (m_stopped)
+        co_return true;
     const QString today = QString::number(DayKey::today());
     qint64 counted = StorageUtils::getStopLossTodaysCount();
     QStringList found;
-    for (const QJsonObject &position : *positions) {
-        if (!ReminderRules::hasStopLoss(position))
-            continue;
-        const QString key =
-            today + QLatin1Char(':') + QString::number(ReminderRules::id(position).value_or(0));
+    for (const StopLossHit &hit : hits) {
+        const QString key = today + QLatin1Char(':') + QString::number(hit.id);
         if (m_stopLossAlerted.contains(key))
-            continue;
-        const std::optional<QString> message = ReminderRules::stopLossMessage(position);
-        if (!message)
             continue;
         if (dailyLimit > 0 && counted >= dailyLimit)
             break;
         m_stopLossAlerted.insert(key);
-        found.append(*message);
+        found.append(hit.message);
         ++counted;
     }
     if (!found.isEmpty()) {

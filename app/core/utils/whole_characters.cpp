@@ -38,14 +38,15 @@ HeadEnd endWithinHead(QStringView head, qsizetype count)
 }
 
 // A unit that is a character of its own whatever stands beside it: printable ASCII, the common CJK
-// ideographs, CJK punctuation before the ideographic tone marks, and the full-width ASCII forms. None of them
+// ideographs, CJK punctuation before the ideographic tone marks, the full-width ASCII forms, and the dashes,
+// quotes, bullet and ellipsis of general punctuation (a cut name's "…" sits in many messages). None of them
 // joins the one before it or the one after it, as an accent, a joiner, a half of an emoji or a Hangul
 // jamo does.
 bool standsAlone(QChar unit)
 {
     const char16_t code = unit.unicode();
     return (code >= 0x20 && code <= 0x7E) || (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3000 && code <= 0x3029)
-           || (code >= 0xFF01 && code <= 0xFF5E);
+           || (code >= 0xFF01 && code <= 0xFF5E) || (code >= 0x2010 && code <= 0x2027);
 }
 
 // Most text takes a unit per character (Chinese, Latin letters, digits): a head a little longer than the

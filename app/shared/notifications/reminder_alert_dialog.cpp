@@ -11,7 +11,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,13 +57,38 @@ QLabel *messageLine(const QString &line)
     return label;
 }
 
-// Every message in one scrolling text, which lays out only the lines in view.
-QWidget *messageList(const QStringList &lines)
+QString bulleted(const QStringList &lines, qsizetype from, qsizetype count)
 {
     QStringList bulleted;
-    bulleted.reserve(lines.size());
-    for (const QString &line : lines)
+    bulleted.reserve(count);
+    for (const QString &line : lines.sliced(from, count))
         bulleted.append(QStringLiteral("• ") + PeerText::bounded(line));
+    return bulleted.join(u'\n');
+}
+
+// The lines after the first batch, a batch per turn of the window's thread, at the end of the text; the
+// user may read and scroll meanwhile, and the timer goes with the box.
+void appendInBatches(QPlainTextEdit *list, const QStringList &lines)
+{
+    auto *timer = new QTimer(list);
+    const auto appendNext = [list, timer, lines, next = ReminderAlertDialog::linesPerTurn]() mutable {
+        const qsizetype count = std::min(ReminderAlertDialog::linesPerTurn, lines.size() - next);
+        QTextCursor end(list->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(u'\n' + bulleted(lines, next, count));
+        next += count;
+        if (next == lines.size())
+            timer->deleteLater();
+    };
+    QObject::connect(timer, &QTimer::timeout, list, appendNext);
+    timer->start(0);
+}
+
+// Every message in one scrolling text, which lays out only the lines in view. Tens of thousands of lines set
+// at once held the window's thread a few hundred milliseconds: the first batch shows with the alert, the rest
+// follow a batch per turn.
+QWidget *messageList(const QStringList &lines)
+{
     auto *list = new QPlainTextEdit;
     list->setObjectName(QStringLiteral("reminderAlertLines"));
     list->setReadOnly(true);
@@ -70,7 +99,12 @@ QWidget *messageList(const QStringList &lines)
     palette.setColor(QPalette::Base, AppTheme::surface());
     list->setPalette(palette);
     list->setFixedHeight(ReminderAlertDialog::listHeight);
-    list->setPlainText(bulleted.join(u'\n'));
+    const qsizetype first = std::min(ReminderAlertDialog::linesPerTurn, lines.size());
+    list->setPlainText(bulleted(lines, 0, first));
+    // What is added after is not the user's to undo, and its steps would hold every line twice.
+    list->document()->setUndoRedoEnabled(false);
+    if (first < lines.size())
+        appendInBatches(list, lines);
     return list;
 }
 

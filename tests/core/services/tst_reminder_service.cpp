@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTest>
 
 #include <memory>
@@ -94,6 +95,7 @@ private slots:
     void dailyLimitStopsPositionsButNotDrawdown();
     void dailyLimitZeroMeansNoCap();
     void manyLongAlertsAreAllListedCut();
+    void thousandsOfAlertsFillTheBoxInOrder();
     void absentStopLossesDoNotUseUpTheDailyLimit();
     void refusedReviewQueryEndsOnlyTheReviewCheck_data();
     void refusedReviewQueryEndsOnlyTheReviewCheck();
@@ -573,6 +575,39 @@ void TestReminderService::manyLongAlertsAreAllListedCut()
     QCOMPARE(NotificationCenter::instance().records().size(), 40);
     for (const NotificationRecord &record : NotificationCenter::instance().records())
         QVERIFY(record.message.size() <= PeerText::maxLength);
+}
+
+// A day of thousands of stop-loss alerts: the alert shows with the first of them, and its box fills, in the
+// positions' order, to the last, which the user reaches by scrolling while it fills.
+void TestReminderService::thousandsOfAlertsFillTheBoxInOrder()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 0);
+    const int count = int(2 * ReminderAlertDialog::linesPerTurn + 5);
+    QJsonArray held;
+    for (int id = 1; id <= count; ++id)
+        held.append(position(id, QStringLiteral("股票%1").arg(id), 9000, 10000));
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", held}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QTRY_VERIFY(alert());
+    auto *list = alert()->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines"));
+    QVERIFY(list);
+    QVERIFY(list->document()->firstBlock().text().startsWith(QStringLiteral("• 股票1(")));
+    const auto lastLineShown = [list, count] {
+        const QPoint bottom(4, list->viewport()->height() - 4);
+        return list->cursorForPosition(bottom).blockNumber() == count - 1;
+    };
+    QVERIFY2(ScrollToEnd::until(list, lastLineShown), qPrintable(QString::number(list->blockCount())));
+    const QStringList lines = list->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), count);
+    for (int index = 0; index < count; ++index) {
+        const QString start = QStringLiteral("• 股票%1(").arg(index + 1);
+        QVERIFY2(lines.at(index).startsWith(start), qPrintable(lines.at(index)));
+    }
 }
 
 void TestReminderService::absentStopLossesDoNotUseUpTheDailyLimit()

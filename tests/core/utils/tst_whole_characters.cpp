@@ -39,6 +39,9 @@ private slots:
         QTest::newRow("a flag") << kFlag.repeated(3) << 2 << kFlag.repeated(2) << 3;
         QTest::newRow("a family") << QStringLiteral("a") + kFamily + QStringLiteral("b") << 2
                                   << QStringLiteral("a") + kFamily << 3;
+        QTest::newRow("quotes and an ellipsis") << QStringLiteral("“复”…•x") << 3 << QStringLiteral("“复”") << 6;
+        QTest::newRow("an accent on an ellipsis at the limit")
+            << QStringLiteral("ab…\u0301c") << 3 << QStringLiteral("ab…\u0301") << 4;
         QTest::newRow("a skin tone") << kThumbWithTone.repeated(2) << 1 << kThumbWithTone << 2;
         QTest::newRow("fewer than asked") << kEmoji << 5 << kEmoji << 1;
         QTest::newRow("none asked") << kEmoji << 0 << QString() << 1;
