@@ -6,6 +6,7 @@
 #include "app_simple/widgets/import_result_card.h"
 #include "core/network/request_cancel.h"
 #include "core/utils/byte_size.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 
@@ -395,15 +397,21 @@ QCoro::Task<> DeliveryNoteImportDialog::upload()
         = co_await m_api.importDeliveryOrder(*m_file, m_inputs.accountId, m_useAi, m_cancel);
     if (!guard)
         co_return;
-    m_uploading = false;
     if (!summary) {
+        m_uploading = false;
         m_error = uploadFailureText(summary.error());
         refresh();
         co_return;
     }
+    QFuture<QStringList> warnings = QtConcurrent::run(&ImportResultCard::warningsOf, *summary);
+    co_await EndsAtExit::finished(warnings);
+    // "取消" stays while the warnings are read, and still leaves as it says.
+    if (!guard || m_cancel->isCancelled())
+        co_return;
+    m_uploading = false;
     m_result = *summary;
     m_finished = true;
-    m_resultSlot->addWidget(new ImportResultCard(*summary));
+    m_resultSlot->addWidget(new ImportResultCard(*summary, warnings.result(), m_resultSlot->parentWidget()));
     refresh();
 }
 

@@ -48,10 +48,14 @@ QString count(const QJsonObject &summary, const QString &key)
 
 } // namespace
 
-ImportResultCard::ImportResultCard(const QJsonObject &summary, QWidget *parent) : QWidget(parent)
+ImportResultCard::ImportResultCard(const QJsonObject &summary, QStringList warnings, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("importResultCard"));
-    auto *frame = new QFrame;
+    // The frame is in the card before the list goes into it, so that the list is never moved again.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("resultFrame"));
     frame->setStyleSheet(QStringLiteral("#resultFrame { background: %1; border-radius: 8px; }")
                              .arg(AppTheme::css(AppTheme::subtleBackground())));
@@ -86,27 +90,31 @@ ImportResultCard::ImportResultCard(const QJsonObject &summary, QWidget *parent) 
                                   count(summary, QStringLiteral("failCount")) + QStringLiteral(" 笔"),
                                   AppTheme::errorRed()));
 
-    QStringList warnings;
-    for (const QJsonValue &warning : summary.value(QStringLiteral("warnings")).toArray())
-        warnings.append(warning.toString());
-    if (!warnings.isEmpty()) {
-        layout->addSpacing(6);
-        buildWarnings(layout, std::move(warnings));
-    }
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
+    if (!warnings.isEmpty()) {
+        m_model = new ImportWarningModel(std::move(warnings), this);
+        layout->addSpacing(6);
+        buildWarnings(layout);
+    }
+}
+
+QStringList ImportResultCard::warningsOf(const QJsonObject &summary)
+{
+    // Read through a const array: walking a shared one as mutable would copy it whole first.
+    const QJsonArray given = summary.value(QStringLiteral("warnings")).toArray();
+    QStringList warnings;
+    warnings.reserve(given.size());
+    for (const QJsonValue &warning : given)
+        warnings.append(warning.toString());
+    return warnings;
 }
 
 // "警告信息：" with "复制" beside it, over the list of every warning: the only word on which rows of the
 // user's file were not imported, kept nowhere else.
-void ImportResultCard::buildWarnings(QVBoxLayout *layout, QStringList warnings)
+void ImportResultCard::buildWarnings(QVBoxLayout *layout)
 {
-    auto *model = new ImportWarningModel(std::move(warnings), this);
     m_warnings = new QListView;
     m_warnings->setObjectName(QStringLiteral("warningList"));
-    m_warnings->setModel(model);
     // One line each, so the view lays out and paints only the rows in view, whatever their number.
     m_warnings->setUniformItemSizes(true);
     m_warnings->setTextElideMode(Qt::ElideRight);
@@ -121,8 +129,6 @@ void ImportResultCard::buildWarnings(QVBoxLayout *layout, QStringList warnings)
     palette.setColor(QPalette::Base, Qt::transparent);
     m_warnings->setPalette(palette);
     ThinScrollBar::apply(m_warnings->verticalScrollBar());
-    const int rows = int(std::min<qsizetype>(model->rowCount(), warningRowsInView));
-    m_warnings->setFixedHeight(rows * m_warnings->sizeHintForRow(0) + 2 * m_warnings->frameWidth());
     m_warnings->installEventFilter(this);
 
     auto *copy = new PlatformButton(QStringLiteral("复制"), [this] { copyAllWarnings(); }, false, ButtonSize::small);
@@ -134,13 +140,19 @@ void ImportResultCard::buildWarnings(QVBoxLayout *layout, QStringList warnings)
     heading->addWidget(copy);
     layout->addLayout(heading);
     layout->addWidget(m_warnings);
+
+    // Given its rows only now that it is in place: a view lays out every row when it moves into a
+    // styled widget, and does so later, once, when it is shown.
+    m_warnings->setModel(m_model);
+    const int rows = int(std::min<qsizetype>(m_model->rowCount(), warningRowsInView));
+    m_warnings->setFixedHeight(rows * m_warnings->sizeHintForRow(0) + 2 * m_warnings->frameWidth());
 }
 
 QStringList ImportResultCard::warnings() const
 {
-    if (!m_warnings)
+    if (!m_model)
         return {};
-    return static_cast<const ImportWarningModel *>(m_warnings->model())->warnings();
+    return m_model->warnings();
 }
 
 void ImportResultCard::copyAllWarnings()

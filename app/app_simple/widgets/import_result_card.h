@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class ImportWarningModel;
 class QListView;
 class QVBoxLayout;
 
@@ -18,8 +19,13 @@ public:
     // The warnings' list shows this many lines before it scrolls.
     static constexpr int warningRowsInView = 10;
 
-    // `summary` as ApiService::parseImportResult gives it.
-    explicit ImportResultCard(const QJsonObject &summary, QWidget *parent = nullptr);
+    // `summary` as ApiService::parseImportResult gives it, its warnings read by warningsOf. Made in
+    // `parent`, where it stays: the list of warnings lays out its rows once the card is in place, since a
+    // move into a styled widget lays them all out again (a pass over every row, hundreds of thousands).
+    ImportResultCard(const QJsonObject &summary, QStringList warnings, QWidget *parent);
+
+    // The warnings of `summary` as texts: for a worker, as hundreds of thousands of them take a while.
+    static QStringList warningsOf(const QJsonObject &summary);
 
     // Every warning of the summary, as the server wrote it.
     QStringList warnings() const;
@@ -28,9 +34,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildWarnings(QVBoxLayout *layout, QStringList warnings);
+    void buildWarnings(QVBoxLayout *layout);
     void copyAllWarnings();
     void copySelectedWarnings();
 
+    ImportWarningModel *m_model = nullptr;
     QListView *m_warnings = nullptr;
 };
