@@ -76,6 +76,7 @@
 #include "shared/notifications/notification_tile.h"
 #include "shared/widgets/condition_list_model.h"
 #include "shared/widgets/search_list_popup.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -728,7 +729,7 @@ void reviewCardPlans(FakeJournalServer &server)
 }
 
 // The dialog that writes today's review, with as many held stocks as the bound of objects, their names
-// filling the bytes: a row per stock to plan.
+// filling the bytes: a row per stock to plan, the table filled to the line naming the stocks left out.
 void reviewDialog(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
@@ -742,6 +743,9 @@ void reviewDialog(FakeJournalServer &server)
     auto *dialog = new ReviewDiaryDialog(ApiService(), kAccountId, std::nullopt, root.window.get());
     dialog->show();
     waitFor([dialog] { return shown<ReviewStockRow>(dialog) != nullptr; });
+    waitFor([dialog] { return shown<QLabel>(dialog, QStringLiteral("leftOutNote")) != nullptr; });
+    if (dialog->findChildren<ReviewStockRow *>().size() != LeftOutNote::maxItems)
+        throw std::runtime_error("the review dialog's table was not filled");
 }
 
 // --- Delivery-note import ----------------------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -138,6 +139,26 @@ protected:
     }
 };
 
+// How many stock rows `dialog` had made when the first of them was shown.
+class RowsMadeAtFirstShow : public QObject
+{
+public:
+    explicit RowsMadeAtFirstShow(const QWidget *dialog) : m_dialog(dialog) {}
+
+    int made = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (made < 0 && event->type() == QEvent::Show && qobject_cast<ReviewStockRow *>(watched))
+            made = int(m_dialog->findChildren<ReviewStockRow *>().size());
+        return false;
+    }
+
+private:
+    const QWidget *m_dialog;
+};
+
 // An engine that draws nothing and keeps the tallest picture drawn through it (the part of it drawn).
 class TallestPictureEngine : public QPaintEngine
 {
@@ -200,6 +221,7 @@ private slots:
     void checksComeBeforeAnyRequest();
     void missingPlansAskAndSkipSavesThemEmpty();
     void hundredsOfHeldStocksShowTheFirstRows();
+    void theRowsFillABatchAtATimeInOrderToTheLast();
     void aNewReviewSendsTheRequestModel();
     void editingSendsTheReviewBackUnchanged();
     void thePublicFlagShowsACheckWhenOn_data();
@@ -836,6 +858,35 @@ void ReviewDiaryTest::hundredsOfHeldStocksShowTheFirstRows()
     const QJsonArray sent
         = server().requestsTo("POST", addPath).first().jsonBody().toObject().value("stockSuggestions").toArray();
     QCOMPARE(sent.size(), 230);
+}
+
+// The rows come a batch per turn: the first are shown before the others are made, and the table fills in
+// the stocks' order down to the last row, with the line naming the stocks left out under it.
+void ReviewDiaryTest::theRowsFillABatchAtATimeInOrderToTheLast()
+{
+    QJsonArray held;
+    for (int i = 0; i < 230; ++i)
+        held.append(QJsonObject{{"id", i + 1}, {"stockCode", QString::number(600000 + i)},
+                                {"stockName", QStringLiteral("股票%1").arg(i)}});
+    server().setReply("GET", stocksPath, FakeReply::envelope(held));
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    RowsMadeAtFirstShow firstShow(dialog);
+    qApp->installEventFilter(&firstShow);
+    QTRY_VERIFY2(!rows(dialog).isEmpty(), "the first rows were not shown");
+    qApp->removeEventFilter(&firstShow);
+    QCOMPARE(firstShow.made, ReviewDiaryDialog::rowBatch);
+
+    QTRY_VERIFY2(dialog->findChild<QLabel *>("leftOutNote") && dialog->findChild<QLabel *>("leftOutNote")->isVisible(),
+                 "the table was not filled to its last row");
+    QList<ReviewStockRow *> shown = rows(dialog);
+    QCOMPARE(shown.size(), 200);
+    std::sort(shown.begin(), shown.end(), [dialog](const QWidget *a, const QWidget *b) {
+        return a->mapTo(dialog, QPoint()).y() < b->mapTo(dialog, QPoint()).y();
+    });
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i)->findChild<QLabel *>("rowStockName")->text(), QStringLiteral("股票%1").arg(i));
+    const QLabel *note = dialog->findChild<QLabel *>("leftOutNote");
+    QVERIFY(note->mapTo(dialog, QPoint()).y() >= shown.last()->mapTo(dialog, QPoint(0, shown.last()->height())).y());
 }
 
 void ReviewDiaryTest::aNewReviewSendsTheRequestModel()

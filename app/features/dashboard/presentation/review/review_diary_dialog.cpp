@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -264,6 +265,10 @@ QWidget *ReviewDiaryDialog::buildTableSection()
     m_tableState->setObjectName(QStringLiteral("stockTable"));
     m_tableState->setEmptyView(LoadStateView::centred(none));
     m_tableState->setRetry(QStringLiteral("重试"), [this] { loadStocks(); });
+    m_nextRows = new QTimer(this);
+    m_nextRows->setSingleShot(true);
+    m_nextRows->setInterval(0);
+    connect(m_nextRows, &QTimer::timeout, this, &ReviewDiaryDialog::addRowBlock);
 
     auto *heads = new QHBoxLayout;
     heads->setContentsMargins(8, 0, 8, 0);
@@ -287,6 +292,7 @@ QWidget *ReviewDiaryDialog::buildTableSection()
 
 void ReviewDiaryDialog::rebuildTable()
 {
+    m_nextRows->stop();
     while (QLayoutItem *item = m_table->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -312,38 +318,78 @@ void ReviewDiaryDialog::rebuildTable()
     // Rows for the first stocks only: each row is a form of its own (a note box, a plan list, switchable
     // tags), and made as the user scrolls, the tens of thousands of stocks a reply may hold held the window
     // for seconds at each step and when the dialog closed. The others keep their plans and are saved.
-    const int shown = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
-    for (int place = 0; place < shown; ++place) {
+    m_rowsToMake = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
+    m_rowsMade = 0;
+    m_table->addStretch();
+    addRowBlock();
+    m_tableState->showContent();
+}
+
+// The next batch of rows, in a block of its own that is filled before it is shown, so that the batch is
+// laid out once and the rows above it are left alone: two hundred rows made, polished and laid out in one
+// turn held the window for more than a third of a second. The rest come a batch per turn, in order, and
+// the line naming the stocks left out comes under the last.
+void ReviewDiaryDialog::addRowBlock()
+{
+    QWidget *rows = m_table->parentWidget();
+    auto *block = new QWidget(rows);
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const int end = std::min(m_rowsMade + rowBatch, m_rowsToMake);
+    for (int place = m_rowsMade; place < end; ++place) {
         if (place > 0)
-            m_table->addWidget(Divider::horizontal(rows));
-        const StockSuggestion &suggestion = m_suggestions.at(place);
-        const QString code = suggestion.stockCode;
-        ReviewStockRow::Content content{suggestion.stockName,
-                                        m_buyIndicators.value(code),
-                                        m_impulse.value(code),
-                                        m_switchedOff.value(code),
-                                        suggestion.addDescription,
-                                        suggestion.suggestion,
-                                        m_rowHeights.value(place, ReviewStockRow::minRemarkHeight)};
-        auto *row = new ReviewStockRow(content, rows);
-        // The box keeps the remark limit: a longer stored note is saved as the box shows it.
-        if (RemarkCounter::length(content.addDescription) > RemarkCounter::maxLength)
-            m_suggestions[place].addDescription = row->remarkBox()->toPlainText();
-        connect(row, &ReviewStockRow::indicatorToggled, this,
-                [this, code](const QString &indicator) { toggleIndicator(code, indicator); });
-        connect(row, &ReviewStockRow::descriptionEdited, this,
-                [this, place](const QString &text) { m_suggestions[place].addDescription = text; });
-        connect(row, &ReviewStockRow::suggestionChosen, this,
-                [this, place](const QString &label) { m_suggestions[place].suggestion = label; });
-        connect(row, &ReviewStockRow::remarkHeightChanged, this,
-                [this, place](int height) { m_rowHeights.insert(place, height); });
-        m_table->addWidget(row);
+            layout->addWidget(Divider::horizontal(block));
+        layout->addWidget(makeRow(place, block));
+    }
+    m_rowsMade = end;
+    // Before the stretch that ends the table.
+    m_table->insertWidget(m_table->count() - 1, block);
+    block->show();
+    if (m_rowsMade < m_rowsToMake) {
+        m_nextRows->start();
+        return;
     }
     // The stocks past the rows keep the plans they have, as they are saved.
-    if (QLabel *leftOut = LeftOutNote::create(m_suggestions.size() - shown, QStringLiteral("只股票")))
-        m_table->addWidget(leftOut);
-    m_table->addStretch();
-    m_tableState->showContent();
+    if (QLabel *leftOut = LeftOutNote::create(m_suggestions.size() - m_rowsMade, QStringLiteral("只股票"))) {
+        m_table->insertWidget(m_table->count() - 1, leftOut);
+        leftOut->show();
+    }
+}
+
+// A save sends what the rows show, so the rows still to come are made first.
+void ReviewDiaryDialog::makeRemainingRows()
+{
+    while (m_nextRows->isActive()) {
+        m_nextRows->stop();
+        addRowBlock();
+    }
+}
+
+QWidget *ReviewDiaryDialog::makeRow(int place, QWidget *parent)
+{
+    const StockSuggestion &suggestion = m_suggestions.at(place);
+    const QString code = suggestion.stockCode;
+    ReviewStockRow::Content content{suggestion.stockName,
+                                    m_buyIndicators.value(code),
+                                    m_impulse.value(code),
+                                    m_switchedOff.value(code),
+                                    suggestion.addDescription,
+                                    suggestion.suggestion,
+                                    m_rowHeights.value(place, ReviewStockRow::minRemarkHeight)};
+    auto *row = new ReviewStockRow(content, parent);
+    // The box keeps the remark limit: a longer stored note is saved as the box shows it.
+    if (RemarkCounter::length(content.addDescription) > RemarkCounter::maxLength)
+        m_suggestions[place].addDescription = row->remarkBox()->toPlainText();
+    connect(row, &ReviewStockRow::indicatorToggled, this,
+            [this, code](const QString &indicator) { toggleIndicator(code, indicator); });
+    connect(row, &ReviewStockRow::descriptionEdited, this,
+            [this, place](const QString &text) { m_suggestions[place].addDescription = text; });
+    connect(row, &ReviewStockRow::suggestionChosen, this,
+            [this, place](const QString &label) { m_suggestions[place].suggestion = label; });
+    connect(row, &ReviewStockRow::remarkHeightChanged, this,
+            [this, place](int height) { m_rowHeights.insert(place, height); });
+    return row;
 }
 
 void ReviewDiaryDialog::toggleIndicator(const QString &code, const QString &indicator)
@@ -439,6 +485,7 @@ QCoro::Task<> ReviewDiaryDialog::saveReview()
                                       std::move(actions));
         co_return;
     }
+    makeRemainingRows();
     const QList<StockSuggestion> suggestions = suggestionsToSend();
     const bool proceed = co_await confirmMissingPlans(suggestions);
     if (!guard || !proceed)

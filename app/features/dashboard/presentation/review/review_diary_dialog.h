@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QTimer;
 class QVBoxLayout;
 
 // Today's review of one account, written anew or changed: the market sentiment, a description, the
@@ -32,6 +33,8 @@ class ReviewDiaryDialog : public OverlayDialog
     Q_OBJECT
 public:
     static constexpr int maxDescription = 500;
+    // The stocks' rows made in one turn of the event loop, as the table fills.
+    static constexpr int rowBatch = 25;
 
     ReviewDiaryDialog(ApiService api, qint64 accountId, std::optional<ReviewDiary> review, QWidget *context = nullptr);
 
@@ -61,6 +64,9 @@ private:
     void limitDescription();
     void setSentiment(std::optional<QString> sentiment);
     void rebuildTable();
+    void addRowBlock();
+    void makeRemainingRows();
+    QWidget *makeRow(int place, QWidget *parent);
     void toggleIndicator(const QString &code, const QString &indicator);
     bool validateDescription();
     QList<StockSuggestion> suggestionsToSend() const;
@@ -81,6 +87,9 @@ private:
     QMap<QString, bool> m_impulse;
     QMap<QString, QStringList> m_switchedOff;
     QHash<int, int> m_rowHeights;
+    // The stocks that get a row, and how many of them have one yet.
+    int m_rowsToMake = 0;
+    int m_rowsMade = 0;
     bool m_loading = true;
     bool m_stocksLoaded = false;
     // Why the held stocks did not load; none while they load or after they came.
@@ -98,6 +107,7 @@ private:
     QComboBox *m_sentimentBox = nullptr;
     LoadStateView *m_tableState = nullptr;
     QVBoxLayout *m_table = nullptr;
+    QTimer *m_nextRows = nullptr;
     QLabel *m_failure = nullptr;
     BusyButton *m_save = nullptr;
 };
