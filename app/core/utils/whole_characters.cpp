@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,32 @@ bool standsAlone(QChar unit)
            || (code >= 0xFF01 && code <= 0xFF5E) || (code >= 0x2010 && code <= 0x2027);
 }
 
+// Where the first `count` characters of `text`, which has more units than that, end when the units from some
+// point up to the one after the cut stand alone, as in a name behind an emoji icon: the characters before that
+// point are found in a head that ends with its first unit, the one that decides the boundary there, and each
+// unit after it is a character. Nothing when the units before the cut do not so end in units that stand alone,
+// or a character before them joins the first of them (a prefixed number sign does).
+std::optional<qsizetype> endAfterUnitsStandingAlone(QStringView text, qsizetype count)
+{
+    qsizetype from = count + 1;
+    while (from > 0 && standsAlone(text.at(from - 1)))
+        --from;
+    if (from == 0)
+        return count;
+    if (from > count)
+        return std::nullopt;
+    const HeadEnd head = endWithinHead(text.first(from + 1), count);
+    if (head.characters == count)
+        return head.end;
+    if (head.end != from)
+        return std::nullopt;
+    const qsizetype end = std::min(from + count - head.characters, text.size());
+    const qsizetype checked = std::min(end + 1, text.size());
+    if (!std::all_of(text.begin() + count + 1, text.begin() + checked, standsAlone))
+        return std::nullopt;
+    return end;
+}
+
 // Most text takes a unit per character (Chinese, Latin letters, digits): a head a little longer than the
 // characters asked holds them, and what comes after the cut is never looked at.
 constexpr qsizetype kHeadMargin = 32;
@@ -71,10 +98,11 @@ qsizetype WholeCharacters::endOf(QStringView text, qsizetype count)
     // No character is shorter than a unit.
     if (text.size() <= count)
         return text.size();
-    // The units up to the cut and the one after it stand alone: the cut falls after `count` units, without
-    // the cost of finding the characters' boundaries (names of thousands of positions are cut so).
-    if (std::all_of(text.begin(), text.begin() + count + 1, standsAlone))
-        return count;
+    // The units up to the cut and the one after it stand alone, but for a few at the start: the cut falls
+    // without the cost of finding the boundaries of the units that stand alone (names of thousands of
+    // positions, and of thousands of folders behind their icons, are cut so).
+    if (const std::optional<qsizetype> end = endAfterUnitsStandingAlone(text, count))
+        return *end;
     if (count + kHeadMargin < text.size()) {
         const HeadEnd head = endWithinHead(text.first(count + kHeadMargin), count);
         if (head.characters == count)

@@ -43,6 +43,14 @@ private slots:
         QTest::newRow("an accent on an ellipsis at the limit")
             << QStringLiteral("ab…\u0301c") << 3 << QStringLiteral("ab…\u0301") << 4;
         QTest::newRow("a skin tone") << kThumbWithTone.repeated(2) << 1 << kThumbWithTone << 2;
+        QTest::newRow("a name behind an icon") << kEmoji + QStringLiteral(" ") + QStringLiteral("复").repeated(10) << 5
+                                               << kEmoji + QStringLiteral(" 复复复") << 12;
+        QTest::newRow("an accent past the cut behind an icon")
+            << kEmoji + QStringLiteral("abc\u0301d") << 4 << kEmoji + QStringLiteral("abc\u0301") << 5;
+        QTest::newRow("a sign that joins the digit after it")
+            << QStringLiteral("a\u0600123") << 2 << QStringLiteral("a\u06001") << 4;
+        QTest::newRow("fewer than asked behind an icon") << kEmoji + QStringLiteral("abc") << 4
+                                                         << kEmoji + QStringLiteral("abc") << 4;
         QTest::newRow("fewer than asked") << kEmoji << 5 << kEmoji << 1;
         QTest::newRow("none asked") << kEmoji << 0 << QString() << 1;
         QTest::newRow("empty") << QString() << 3 << QString() << 0;
@@ -146,6 +154,10 @@ private slots:
         QTest::newRow("an accent") << kAccented.repeated(4) << 3 << kAccented.repeated(2) + QStringLiteral("…");
         QTest::newRow("flags") << kFlag.repeated(4) << 3 << kFlag.repeated(2) + QStringLiteral("…");
         QTest::newRow("families") << kFamily.repeated(2) << 2 << kFamily.repeated(2);
+        QTest::newRow("a folder's name behind its icon") << QStringLiteral("📁 ") + QStringLiteral("买").repeated(300)
+                                                         << 200
+                                                         << QStringLiteral("📁 ") + QStringLiteral("买").repeated(197)
+                                                                + QStringLiteral("…");
     }
 
     void peerTextIsCutBetweenWholeCharacters()
