@@ -5,6 +5,7 @@
 #include "app_simple/widgets/snapshot_rows.h"
 #include "shared/widgets/left_out_note.h"
 #include "import_dialog_rig.h"
+#include "support/after_first_shown.h"
 #include "support/client_replies.h"
 #include "support/double_click.h"
 #include "support/large_pictures.h"
@@ -85,6 +86,7 @@ private slots:
     void aRecognitionAddsAtMostTwoHundredRows();
     void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition_data();
     void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition();
+    void theRowsOfALargeSnapshotFillABatchPerTurnInOrder();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
@@ -309,6 +311,42 @@ void TestPositionSnapshotDialog::aSnapshotOfThousandsShowsTheFirstRowsAndSavesEv
     QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
     QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
     QCOMPARE(m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject().value("positions").toArray(), sent);
+}
+
+// The rows of a large saved snapshot are made a batch per turn (all of them at once held the window): the
+// first show while the others are still to come, the cards and the line of kept positions count every
+// position from the start, and the rows come in the positions' order to the last there is room for.
+void TestPositionSnapshotDialog::theRowsOfALargeSnapshotFillABatchPerTurnInOrder()
+{
+    const int shownRows = int(PositionSnapshotDialog::maxRows);
+    const int count = shownRows + 5;
+    QJsonArray positions;
+    double cost = 0;
+    for (int i = 0; i < count; ++i) {
+        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, i + 1));
+        cost += 100 * (i + 1);
+    }
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    qsizetype rowsWhileFilling = -1;
+    QString cardWhileFilling;
+    QString noteWhileFilling;
+    AfterFirstShown filling(QStringLiteral("snapshotRow"), [&] {
+        rowsWhileFilling = rows().size();
+        cardWhileFilling = card("marketValueCard");
+        noteWhileFilling = leftOutNote();
+    });
+    open(inputs());
+
+    QTRY_VERIFY(filling.looked());
+    QVERIFY2(rowsWhileFilling > 0 && rowsWhileFilling < shownRows, qPrintable(QString::number(rowsWhileFilling)));
+    QCOMPARE(cardWhileFilling, SnapshotRows::money(cost));
+    QCOMPARE(noteWhileFilling, QStringLiteral("另有 5 只股票未显示，保存时原样保留"));
+    QTRY_COMPARE(rows().size(), shownRows);
+    for (int i = 0; i < shownRows; ++i)
+        QCOMPARE(rowField(i, "stockSearchEdit")->text(), QStringLiteral("股票%1 (%2)").arg(i).arg(600000 + i));
+    QCOMPARE(leftOutNote(), QStringLiteral("另有 5 只股票未显示，保存时原样保留"));
+    QCOMPARE(card("marketValueCard"), SnapshotRows::money(cost));
 }
 
 void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount_data()

@@ -10,6 +10,7 @@
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
+#include "core/network/reply_reading.h"
 #include "core/utils/json_values.h"
 #include "core/formatting/filled_figure.h"
 #include "shared/theme/app_theme.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +37,9 @@ const QString kCreditHint = QStringLiteral(
     "请打开券商App，填写当前总资产、总负债和每只股票的持仓数量、成本价。系统将自动计算可用资金、净资产等数据。");
 const QString kPlainHint = QStringLiteral(
     "请打开券商App，填写当前总资产和每只股票的持仓数量、成本价。系统将自动计算总市值（持仓总成本）。");
+// The fewest bytes a saved position takes in the snapshot's reply ({"stockCode":""} and a comma): what its
+// entries weigh, for the choice of where they are read.
+constexpr qsizetype kLeastEntryBytes = 17;
 
 // A text of the snapshot (a code, a name) as it reads, or empty when there is none.
 QString plainText(const QJsonValue &value)
@@ -121,6 +126,10 @@ PositionSnapshotDialog::PositionSnapshotDialog(ApiService api, Inputs inputs, QW
       m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("PositionSnapshotDialog"));
+    m_editorBatch = new QTimer(this);
+    m_editorBatch->setSingleShot(true);
+    m_editorBatch->setInterval(0);
+    connect(m_editorBatch, &QTimer::timeout, this, &PositionSnapshotDialog::makeWaitingEditors);
     setPanel(buildPanel());
     ImportDialogParts::withoutDefaultButtons(panel());
     refresh();
@@ -349,7 +358,8 @@ void PositionSnapshotDialog::refresh()
     for (qsizetype index = 0; index < m_editors.size(); ++index)
         m_editors.at(index)->display(m_rows.at(index));
     m_noRows->setVisible(m_rows.isEmpty());
-    const qsizetype kept = m_rows.size() - m_editors.size();
+    // The rows still to be made are not counted as left out.
+    const qsizetype kept = m_rows.size() - m_editors.size() - waitingEditors();
     if (kept > 0)
         m_keptNote->setText(LeftOutNote::text(kept, QStringLiteral("只股票")) + QStringLiteral("，保存时原样保留"));
     m_keptNote->setVisible(kept > 0);
@@ -379,8 +389,15 @@ QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
         refresh();
         co_return;
     }
+    QJsonArray positions = (*snapshot)->value(QStringLiteral("positions")).toArray();
+    const qsizetype bytes = positions.size() * kLeastEntryBytes;
+    QCoro::Task<SavedRows> reading
+        = ReplyReading::read(bytes, [positions = std::move(positions)] { return savedRows(positions); });
+    SavedRows saved = co_await reading;
+    if (!guard)
+        co_return;
     m_earlier = Earlier::Present;
-    applySnapshot(**snapshot);
+    applySnapshot(**snapshot, std::move(saved));
     refresh();
     QStringList codes;
     for (const SnapshotRow &row : std::as_const(m_rows))
@@ -388,34 +405,36 @@ QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
     fetchQuotes(codes);
 }
 
-// Fields the user has already filled in keep what he typed. The saved figures are put as their fields
-// keep them, as a recognition's are, so that saving the snapshot unchanged is not refused.
-void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
+// The saved positions as rows, their figures put as their fields keep them, so that saving the snapshot
+// unchanged is not refused, and read as the cards read them. Runs on a worker: pure functions only.
+PositionSnapshotDialog::SavedRows PositionSnapshotDialog::savedRows(const QJsonArray &positions)
+{
+    SavedRows saved;
+    saved.rows.reserve(positions.size());
+    saved.typed.reserve(positions.size());
+    for (const QJsonValue &item : positions) {
+        const QJsonObject position = item.toObject();
+        saved.rows.append(SnapshotRow::make(plainText(position.value(QStringLiteral("stockCode"))),
+                                            plainText(position.value(QStringLiteral("stockName"))),
+                                            SnapshotRows::filledQuantity(position.value(QStringLiteral("holdQuantity"))),
+                                            SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")))));
+        saved.typed.append(SnapshotRows::typed(saved.rows.constLast()));
+    }
+    return saved;
+}
+
+// Fields the user has already filled in keep what he typed. The saved positions follow the rows there
+// are, as kept rows that get their own rows while there is room.
+void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot, SavedRows saved)
 {
     if (m_totalAsset->text().isEmpty())
         m_totalAsset->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalAsset"))));
     if (m_totalDebt && m_totalDebt->text().isEmpty())
         m_totalDebt->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalDebt"))));
-    const QJsonArray positions = snapshot.value(QStringLiteral("positions")).toArray();
-    m_rows.reserve(m_rows.size() + positions.size());
-    for (const QJsonValue &item : positions) {
-        const QJsonObject position = item.toObject();
-        appendRow(SnapshotRow::make(plainText(position.value(QStringLiteral("stockCode"))),
-                                    plainText(position.value(QStringLiteral("stockName"))),
-                                    SnapshotRows::filledQuantity(position.value(QStringLiteral("holdQuantity"))),
-                                    SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")))));
-    }
-}
-
-// A row on screen while there is room and no row is kept before it; else kept after the others.
-void PositionSnapshotDialog::appendRow(SnapshotRow row)
-{
-    m_rows.append(std::move(row));
+    m_rows.append(std::move(saved.rows));
+    m_keptTyped.append(std::move(saved.typed));
     m_keptFigures.reset();
-    if (m_rows.size() == m_editors.size() + 1 && m_editors.size() < maxRows)
-        makeEditor();
-    else
-        m_keptTyped.append(SnapshotRows::typed(m_rows.constLast()));
+    makeWaitingEditors();
 }
 
 // A row the user adds, or one read from his screenshot, is always shown: it goes after the rows on screen
@@ -454,6 +473,29 @@ void PositionSnapshotDialog::makeEditor()
     m_editors.append(editor);
     m_rowsLayout->addWidget(editor);
     editor->show();
+}
+
+// The rows of the first kept positions while there is room for them, a batch now and a batch per turn
+// after: the user sees and edits the first while the others are made.
+void PositionSnapshotDialog::makeWaitingEditors()
+{
+    const qsizetype batch = std::min(waitingEditors(), rowsPerTurn);
+    if (batch == 0)
+        return;
+    for (qsizetype made = 0; made < batch; ++made) {
+        m_keptTyped.removeFirst();
+        makeEditor();
+    }
+    m_keptFigures.reset();
+    refresh();
+    if (waitingEditors() > 0)
+        m_editorBatch->start();
+}
+
+// How many kept rows are still to get a row of their own: a kept row waits only while there is room.
+qsizetype PositionSnapshotDialog::waitingEditors() const
+{
+    return std::max<qsizetype>(0, std::min(m_rows.size(), maxRows) - m_editors.size());
 }
 
 void PositionSnapshotDialog::addRow()

@@ -8,6 +8,7 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -18,6 +19,7 @@ class PlatformButton;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 class SnapshotRowEditor;
 struct RecognizedHoldings;
@@ -30,12 +32,15 @@ struct RecognizedHoldings;
 // A saved snapshot may list tens of thousands of positions, and a row of edit widgets for each held the
 // window for minutes: rows are made for the first `maxRows` positions, the others are kept as they came
 // behind a line that counts them, count in the cards and are sent with a save. A removed row makes room
-// for the first kept one.
+// for the first kept one. The saved positions are read off the window's thread, and their rows made
+// `rowsPerTurn` at a time, one batch per turn of the event loop: reading them and making every row at
+// once held the window's thread close to half a second.
 class PositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
     static constexpr qsizetype maxRows = LeftOutNote::maxItems;
+    static constexpr qsizetype rowsPerTurn = 25;
 
     struct Inputs
     {
@@ -70,11 +75,20 @@ private:
     QWidget *buildResultView(const QJsonObject &result);
     void refresh();
 
+    // The saved positions as rows, with their figures as the cards read them.
+    struct SavedRows
+    {
+        QList<SnapshotRow> rows;
+        QList<SnapshotRows::Typed> typed;
+    };
+
     QCoro::Task<> loadExistingSnapshot();
-    void applySnapshot(const QJsonObject &snapshot);
-    void appendRow(SnapshotRow row);
+    static SavedRows savedRows(const QJsonArray &positions);
+    void applySnapshot(const QJsonObject &snapshot, SavedRows saved);
     void appendShownRow(SnapshotRow row);
     void makeEditor();
+    void makeWaitingEditors();
+    qsizetype waitingEditors() const;
     void addRow();
     void removeRow(SnapshotRowEditor *editor);
     qsizetype indexOf(SnapshotRowEditor *editor) const;
@@ -122,4 +136,6 @@ private:
     QLabel *m_errorBox = nullptr;
     ImportDialogFoot *m_foot = nullptr;
     PlatformButton *m_saveButton = nullptr;
+    // Makes the next batch of rows for saved positions that have room for one.
+    QTimer *m_editorBatch = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/after_first_shown.h"
 #include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
@@ -302,6 +303,48 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().jsonBody().toObject().value("items")
                      .toArray(),
                  sent);
+        delete dialog;
+    }
+
+    // The cards of a large saved snapshot are made a batch per turn (all of them at once held the window):
+    // the first show while the others are still to come, the totals and the line of kept funds count every
+    // fund from the start, and the cards come in the funds' order to the last there is room for.
+    void theCardsOfALargeSnapshotFillABatchPerTurnInOrder()
+    {
+        const int cards = int(FundPositionSnapshotDialog::maxRows);
+        const int count = cards + 5;
+        QJsonArray saved;
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            saved.append(QJsonObject{{"stockCode", QStringLiteral("%1").arg(100000 + i)},
+                                     {"stockName", QStringLiteral("基金%1").arg(i)}, {"amount", 1000 + i}, {"profit", 1}});
+            total += 1000 + i;
+        }
+        m_fixture.server->setReply("GET", kSnapshotPath,
+                                   FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), saved}}));
+        QPointer<FundPositionSnapshotDialog> dialog;
+        qsizetype cardsWhileFilling = -1;
+        QString totalWhileFilling;
+        QString noteWhileFilling;
+        AfterFirstShown filling(QStringLiteral("fundSnapshotRow"), [&] {
+            cardsWhileFilling = dialog->rows().size();
+            totalWhileFilling = labelText(dialog, "totalMarketValue");
+            noteWhileFilling = labelText(dialog, "leftOutNote");
+        });
+        dialog = shownDialog();
+
+        QTRY_VERIFY(filling.looked());
+        QVERIFY2(cardsWhileFilling > 0 && cardsWhileFilling < cards, qPrintable(QString::number(cardsWhileFilling)));
+        QCOMPARE(totalWhileFilling, QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
+        QCOMPARE(noteWhileFilling, QStringLiteral("另有 5 只基金未显示，保存时原样保留"));
+        QTRY_COMPARE(dialog->rows().size(), cards);
+        QTRY_VERIFY(dialog->rows().last()->isVisible());
+        for (int i = 0; i < cards; ++i) {
+            QCOMPARE(fieldText(dialog->rows().at(i), "fundField"),
+                     QStringLiteral("基金%1 (%2)").arg(i).arg(100000 + i));
+        }
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 5 只基金未显示，保存时原样保留"));
+        QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
         delete dialog;
     }
 

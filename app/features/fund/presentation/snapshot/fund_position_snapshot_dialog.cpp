@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,6 +110,10 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
       m_accountId(accountId)
 {
     setObjectName(QStringLiteral("FundPositionSnapshotDialog"));
+    m_cardBatch = new QTimer(this);
+    m_cardBatch->setSingleShot(true);
+    m_cardBatch->setInterval(0);
+    connect(m_cardBatch, &QTimer::timeout, this, &FundPositionSnapshotDialog::makeWaitingCards);
     QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("snapshotPanel"), 0);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -277,17 +282,30 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     if (!guard)
         co_return;
     m_loading = false;
-    // The cards' figures are summed once, after the last card is filled.
-    m_filling = true;
-    for (const SavedFundRow &row : std::as_const(saved.shown))
-        addRow()->fill(row);
-    m_filling = false;
+    m_waiting = std::move(saved.shown);
     m_kept = std::move(saved.kept);
     m_keptSums = saved.keptSums;
-    if (m_rows.isEmpty())
+    if (m_rows.isEmpty() && m_waiting.isEmpty())
         addRow();
+    makeWaitingCards();
     showState();
     fetchKeptNavs();
+}
+
+// The cards of the waiting funds, a batch now and a batch per turn after: the user sees and edits the
+// first while the others are made.
+void FundPositionSnapshotDialog::makeWaitingCards()
+{
+    if (m_waiting.isEmpty())
+        return;
+    // The cards' figures are summed once, after the batch's last card is filled.
+    m_filling = true;
+    for (qsizetype made = 0; made < cardsPerTurn && !m_waiting.isEmpty(); ++made)
+        addRow()->fill(m_waiting.takeFirst());
+    m_filling = false;
+    showState();
+    if (!m_waiting.isEmpty())
+        m_cardBatch->start();
 }
 
 // The kept funds of the older form are asked for their NAV a few hundred codes at a time, one request
@@ -342,7 +360,11 @@ void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
     row->hide();
     if (!m_kept.isEmpty()) {
         m_keptSums.reset();
-        addRow()->fill(m_kept.takeFirst());
+        // While cards are still made, the first kept fund waits after the others.
+        if (m_waiting.isEmpty())
+            addRow()->fill(m_kept.takeFirst());
+        else
+            m_waiting.append(m_kept.takeFirst());
     }
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
@@ -364,20 +386,24 @@ void FundPositionSnapshotDialog::clearBlankRows()
     }
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
+    m_waiting.clear();
+    m_cardBatch->stop();
     m_kept.clear();
     m_keptSums.reset();
 }
 
-// What every fund stands at, the cards' then the kept ones', in save order.
+// What every fund stands at, the cards', the waiting ones' then the kept ones', in save order.
 QList<FundSnapshotRowInput> FundPositionSnapshotDialog::inputs() const
 {
     QList<FundSnapshotRowInput> inputs;
-    inputs.reserve(m_rows.size() + m_kept.size());
+    inputs.reserve(m_rows.size() + m_waiting.size() + m_kept.size());
     for (const FundSnapshotRowCard *row : m_rows)
         inputs.append(row->input());
-    for (const SavedFundRow &saved : m_kept)
-        inputs.append({saved.code, saved.name, saved.fundText, saved.amountText.value_or(QString()),
-                       saved.profitText.value_or(QString())});
+    for (const QList<SavedFundRow> *funds : {&m_waiting, &m_kept}) {
+        for (const SavedFundRow &saved : *funds)
+            inputs.append({saved.code, saved.name, saved.fundText, saved.amountText.value_or(QString()),
+                           saved.profitText.value_or(QString())});
+    }
     return inputs;
 }
 
@@ -412,8 +438,11 @@ QCoro::Task<> FundPositionSnapshotDialog::save()
     const auto items = FundSnapshotRules::items(inputs);
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->keepCode(inputs.at(index).code);
-    for (qsizetype index = 0; index < m_kept.size(); ++index)
-        m_kept[index].code = inputs.at(m_rows.size() + index).code;
+    qsizetype next = m_rows.size();
+    for (QList<SavedFundRow> *funds : {&m_waiting, &m_kept}) {
+        for (SavedFundRow &saved : *funds)
+            saved.code = inputs.at(next++).code;
+    }
     if (!items) {
         setError(items.error());
         co_return;
@@ -467,7 +496,9 @@ void FundPositionSnapshotDialog::showState()
     m_hintSpinner->setVisible(m_recognizing);
     m_loadNotice->setVisible(m_loadFailed);
     m_recognizingText->setVisible(m_recognizing);
-    m_summary->setVisible(!m_rows.isEmpty());
+    // Cards still to be made count as cards: the list does not turn empty for a turn before they come.
+    const bool hasCards = !m_rows.isEmpty() || !m_waiting.isEmpty();
+    m_summary->setVisible(hasCards);
     if (!m_kept.isEmpty())
         m_keptNote->setText(LeftOutNote::text(m_kept.size(), QStringLiteral("只基金"))
                             + QStringLiteral("，保存时原样保留"));
@@ -479,9 +510,12 @@ void FundPositionSnapshotDialog::showState()
         amounts.append(typed.amountText);
         profits.append(typed.profitText);
     }
+    const FundSums waiting = sumsOf(m_waiting);
     const FundSums kept = keptSums();
-    const std::optional<double> total = plus(FundSnapshotRules::cardSum(amounts), kept.amount);
-    const std::optional<double> profit = plus(FundSnapshotRules::cardSum(profits), kept.profit);
+    const std::optional<double> total
+        = plus(plus(FundSnapshotRules::cardSum(amounts), waiting.amount), kept.amount);
+    const std::optional<double> profit
+        = plus(plus(FundSnapshotRules::cardSum(profits), waiting.profit), kept.profit);
     m_totalValue->setText(fundCardText(total));
     m_profitValue->setText(fundCardText(profit));
     // A label's own sheet is parsed and matched again at every write: written only when the colour changes.
@@ -491,7 +525,7 @@ void FundPositionSnapshotDialog::showState()
         FundDialogParts::setTextColor(m_profitValue, profitColour);
     }
     // Rows added while the saved snapshot loads are shown at once; those it brings join them.
-    if (!m_rows.isEmpty())
+    if (hasCards)
         m_rowArea->showContent();
     else if (m_loading)
         m_rowArea->showLoading();

@@ -16,6 +16,7 @@ class FundSnapshotRowCard;
 class LoadStateView;
 class QFrame;
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 class QWidget;
 class Spinner;
@@ -30,11 +31,14 @@ class Spinner;
 // behind a line that counts them, count in the totals and are sent with a save. A removed card makes
 // room for the first kept fund. A card (its search list, NAV strip and NAV request) takes about five
 // times a stock row, so the dialog makes 100 as the order dialogs do rather than LeftOutNote's 200.
+// The saved funds' cards are made `cardsPerTurn` at a time, one batch per turn of the event loop: a
+// hundred cards made and shown at once held the window's thread close to half a second.
 class FundPositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
     static constexpr qsizetype maxRows = 100;
+    static constexpr qsizetype cardsPerTurn = 10;
     static constexpr int dialogWidth = 680;
     static constexpr int dialogHeight = 720;
 
@@ -70,6 +74,7 @@ private:
     QWidget *summaryCard(const QString &label, QLabel **value);
     QCoro::Task<> loadExistingSnapshot();
     FundSnapshotRowCard *addRow();
+    void makeWaitingCards();
     void removeRow(FundSnapshotRowCard *row);
     void clearBlankRows();
     QList<FundSnapshotRowInput> inputs() const;
@@ -84,6 +89,9 @@ private:
     // The saved funds beyond the cards, in their order; one of the older form gets its figures from
     // its NAV as a card's does.
     QList<SavedFundRow> m_kept;
+    // The saved funds whose cards are still to be made, in their order, between the cards and the kept
+    // funds.
+    QList<SavedFundRow> m_waiting;
     bool m_loading = false;
     bool m_loadFailed = false;
     bool m_recognizing = false;
@@ -106,4 +114,6 @@ private:
     QFrame *m_loadNotice = nullptr;
     QLabel *m_errorText = nullptr;
     PlatformButton *m_save = nullptr;
+    // Makes the next batch of the waiting funds' cards.
+    QTimer *m_cardBatch = nullptr;
 };
