@@ -72,6 +72,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "shared/navigation/navigator.h"
 #include "shared/notifications/notification_bell.h"
+#include "shared/notifications/notification_list.h"
 #include "shared/notifications/notification_panel.h"
 #include "shared/notifications/notification_tile.h"
 #include "shared/widgets/condition_list_model.h"
@@ -582,6 +583,15 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     waitFor([&alert] { return !alert || !alert->isVisible(); });
     QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
     waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
+    // The bell's list read to its oldest notification.
+    NotificationList *list = bell->panel()->list();
+    const int kept = int(NotificationCenter::instance().records().size());
+    driveToLastRow([list, kept] {
+        scrollUntil(list, [list, kept] {
+            const QList<NotificationTile *> tiles = list->tiles();
+            return tiles.size() == kept && !tiles.last()->visibleRegion().isEmpty();
+        });
+    });
     Clock::reset();
     preferences.remove("pc_setting_stop_loss_daily_limit");
     NotificationCenter::instance().clearOnLogout();

@@ -9,6 +9,7 @@
 #include "shared/notifications/notification_panel.h"
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/scroll_to_end.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 #include "support/zone_scope.h"
@@ -81,6 +82,7 @@ private slots:
     void notificationArrivingWhileOpenShowsUnread();
     void emptyListSaysSo();
     void listScrollsBeyondItsHeight();
+    void aFullListFillsInOrderToTheLast();
     void tileShowsTitleTwoLinesAndTime();
     void tileRoutes_data();
     void tileRoutes();
@@ -314,6 +316,28 @@ void TestNotificationBell::listScrollsBeyondItsHeight()
     QCOMPARE(panel->list()->height(), NotificationList::maxHeight);
     QCOMPARE(panel->list()->tiles().size(), 22);
     QCOMPARE(panel->card()->height(), cardWithTwo + NotificationList::maxHeight - twoHigh);
+}
+
+// As many notifications as the centre keeps: the panel opens with the first batch of tiles at its full
+// height, and the rest follow, newest first, to the oldest, which the user reaches by scrolling.
+void TestNotificationBell::aFullListFillsInOrderToTheLast()
+{
+    const int count = int(NotificationCenter::maxRecords);
+    addNotifications(count);
+    NotificationPanel *panel = openPanel();
+    QVERIFY(panel);
+    NotificationList *list = panel->list();
+    QCOMPARE(list->tiles().size(), NotificationList::tilesPerTurn);
+    QCOMPARE(list->height(), NotificationList::maxHeight);
+    const auto oldestShown = [list, count] {
+        const QList<NotificationTile *> tiles = list->tiles();
+        return tiles.size() == count && tiles.last()->isVisible() && !tiles.last()->visibleRegion().isEmpty();
+    };
+    QVERIFY2(ScrollToEnd::until(list, oldestShown), qPrintable(QString::number(list->tiles().size())));
+    const QList<NotificationTile *> tiles = list->tiles();
+    for (int index = 0; index < count; ++index)
+        QCOMPARE(tiles.at(index)->messageText(), QStringLiteral("第%1条").arg(count - index));
+    QCOMPARE(list->widget()->height(), tiles.last()->geometry().bottom() + 1);
 }
 
 void TestNotificationBell::tileShowsTitleTwoLinesAndTime()

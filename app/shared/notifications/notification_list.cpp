@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,8 +36,11 @@ QPixmap silentBell(const QColor &color, qreal devicePixelRatio)
 } // namespace
 
 NotificationList::NotificationList(int width, NotificationTile::ItemTap onItemTap, QWidget *parent)
-    : QScrollArea(parent), m_width(width), m_onItemTap(std::move(onItemTap))
+    : QScrollArea(parent), m_width(width), m_onItemTap(std::move(onItemTap)), m_nextTiles(new QTimer(this))
 {
+    m_nextTiles->setSingleShot(true);
+    m_nextTiles->setInterval(0);
+    connect(m_nextTiles, &QTimer::timeout, this, &NotificationList::addTiles);
     setObjectName(QStringLiteral("notificationList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -47,17 +53,14 @@ NotificationList::NotificationList(int width, NotificationTile::ItemTap onItemTa
 
 QList<NotificationTile *> NotificationList::tiles() const
 {
-    QList<NotificationTile *> shown;
-    if (!widget())
-        return shown;
-    for (auto *tile : widget()->findChildren<NotificationTile *>(Qt::FindDirectChildrenOnly))
-        shown.append(tile);
-    return shown;
+    return m_made;
 }
 
 // The old tiles go only after the event that changed the list: a tile's own click may have done it.
 void NotificationList::rebuild()
 {
+    m_nextTiles->stop();
+    m_made.clear();
     if (QWidget *old = takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -67,8 +70,8 @@ void NotificationList::rebuild()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QList<NotificationRecord> &records = NotificationCenter::instance().records();
-    if (records.isEmpty()) {
+    m_records = NotificationCenter::instance().records();
+    if (m_records.isEmpty()) {
         column->addWidget(emptyState());
         content->setFixedSize(m_width, emptyHeight);
         setWidget(content);
@@ -76,31 +79,55 @@ void NotificationList::rebuild()
         emit rebuilt();
         return;
     }
-    QList<NotificationTile *> made;
-    for (const NotificationRecord &record : records) {
-        auto *tile = new NotificationTile(record, m_onItemTap, content);
+    for (int index = 0; index < std::min<int>(tilesPerTurn, m_records.size()); ++index) {
+        auto *tile = new NotificationTile(m_records.at(index), m_onItemTap, content);
         column->addWidget(tile);
-        made.append(tile);
+        m_made.append(tile);
     }
-    // The tiles are as wide as the list, less the scroll bar when they are too many to show at once.
-    const auto heightAt = [&made](int tileWidth) {
-        int total = 0;
-        for (NotificationTile *tile : std::as_const(made)) {
-            tile->setTileWidth(tileWidth);
-            total += tile->sizeHint().height();
-        }
-        return total;
-    };
-    int total = heightAt(m_width);
-    int tileWidth = m_width;
-    if (total > maxHeight) {
-        tileWidth = m_width - verticalScrollBar()->sizeHint().width();
-        total = heightAt(tileWidth);
+    // The tiles are as wide as the list, less the scroll bar when they are too many to show at once; the
+    // first batch is more than the list shows whenever another batch follows.
+    m_tileWidth = m_width;
+    m_total = madeHeight(0, m_tileWidth);
+    if (m_total > maxHeight) {
+        m_tileWidth = m_width - verticalScrollBar()->sizeHint().width();
+        m_total = madeHeight(0, m_tileWidth);
     }
-    content->setFixedSize(tileWidth, total);
+    content->setFixedSize(m_tileWidth, m_total);
     setWidget(content);
-    setFixedHeight(qMin(total, maxHeight));
+    setFixedHeight(qMin(m_total, maxHeight));
     emit rebuilt();
+    if (m_made.size() < m_records.size())
+        m_nextTiles->start();
+}
+
+// The next batch of tiles, under those made, the list's content growing by their height.
+void NotificationList::addTiles()
+{
+    QWidget *content = widget();
+    const int from = int(m_made.size());
+    const int end = std::min<int>(from + tilesPerTurn, m_records.size());
+    for (int index = from; index < end; ++index) {
+        auto *tile = new NotificationTile(m_records.at(index), m_onItemTap, content);
+        content->layout()->addWidget(tile);
+        m_made.append(tile);
+    }
+    m_total += madeHeight(from, m_tileWidth);
+    content->setFixedSize(m_tileWidth, m_total);
+    for (NotificationTile *tile : m_made.sliced(from))
+        tile->show();
+    if (m_made.size() < m_records.size())
+        m_nextTiles->start();
+}
+
+// The height of the tiles made from `from` on, each given `tileWidth`.
+int NotificationList::madeHeight(int from, int tileWidth) const
+{
+    int total = 0;
+    for (NotificationTile *tile : m_made.sliced(from)) {
+        tile->setTileWidth(tileWidth);
+        total += tile->sizeHint().height();
+    }
+    return total;
 }
 
 QWidget *NotificationList::emptyState()
