@@ -1,6 +1,7 @@
 #include "tst_buy_sell_dialog_rig.h"
 #include "core/utils/peer_text.h"
 #include "support/cut_row.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QScreen>
@@ -266,16 +267,17 @@ void TestBuySellDialogConditions::everyIndicatorOfTheChecklistIsReached()
 
     QScrollArea *column = scrollAround(BuySellRig::find(dialog, "checklistCard"));
     QVERIFY(column);
-    QScrollBar *bar = column->verticalScrollBar();
-    const auto lastShown = [&] {
-        bar->setValue(bar->maximum());
-        return bool(BuySellRig::chip(dialog, QStringLiteral("大盘229")));
+    // The bar is held at its end while the column grows, until the last chip lies whole in view: the rows
+    // made last may still be laid out, and move the end, after the chip exists.
+    const auto lastInView = [&] {
+        const BuySellRig::Chip chip = BuySellRig::chip(dialog, QStringLiteral("大盘229"));
+        return chip
+               && column->viewport()->rect().contains(
+                   QRect(chip.run->mapTo(column->viewport(), chip.rect().topLeft()), chip.rect().size()));
     };
-    QTRY_VERIFY(lastShown());
+    QVERIFY2(ScrollToEnd::until(column, lastInView), "the last chip was not brought whole into view");
     QCOMPARE(BuySellRig::chipTexts(dialog).size(), 230 + 1);
     const BuySellRig::Chip last = BuySellRig::chip(dialog, QStringLiteral("大盘229"));
-    QTRY_VERIFY(column->viewport()->rect().contains(
-        QRect(last.run->mapTo(column->viewport(), last.rect().topLeft()), last.rect().size())));
 
     BuySellRig::click(last);
     BuySellRig::click(BuySellRig::chip(dialog, PeerText::bounded(longIndicator)));

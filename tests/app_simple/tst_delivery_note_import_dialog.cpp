@@ -5,6 +5,7 @@
 #include "support/double_click.h"
 #include "support/non_regular_files.h"
 #include "support/posted_work.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 #include "shared/widgets/floating_note.h"
 
@@ -312,11 +313,9 @@ void TestDeliveryNoteImportDialog::everyWarningIsReadAndCopiedWhole()
     QTRY_VERIFY((list = warningList()));
     QCOMPARE(list->model()->rowCount(), 500);
 
-    QScrollBar *bar = list->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
-    bar->setValue(bar->maximum());
     const QModelIndex last = list->model()->index(499, 0);
-    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    QVERIFY2(ScrollToEnd::until(list, [list, last] { return list->viewport()->rect().contains(list->visualRect(last)); }),
+             "the last warning was not brought into view");
     QCOMPARE(last.data().toString(), QStringLiteral("  - ") + written.last());
 
     QGuiApplication::clipboard()->clear();

@@ -14,6 +14,7 @@
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -330,21 +331,23 @@ private slots:
         conditions = QJsonArray{conditionJson(1, QStringLiteral("海量"), market, stock)};
         openList();
         QCOMPARE(panelText(QStringLiteral("conditionCounts")), QStringLiteral("大盘指标 250 项 · 个股指标 230 项"));
-        const auto *panel = list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"));
-        QScrollBar *bar = panel->verticalScrollBar();
-        const auto lastShown = [&] {
-            bar->setValue(bar->maximum());
-            return labelShown(QStringLiteral("个股指标230"));
+        auto *panel = list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"));
+        // The bar is held at its end while the feed grows, until the last card lies whole in view: the rows
+        // made last may still be laid out, and move the end, after the card is shown.
+        const auto lastInView = [&] {
+            if (!labelShown(QStringLiteral("个股指标230")))
+                return false;
+            const auto [cards, index] = shownCard(QStringLiteral("个股指标230"));
+            const QRect card = cards->cardRect(index);
+            return panel->viewport()->rect().contains(QRect(cards->mapTo(panel->viewport(), card.topLeft()), card.size()));
         };
-        QTRY_VERIFY(lastShown());
+        QVERIFY2(ScrollToEnd::until(panel, lastInView),
+                 "the last indicator was not brought whole into view");
         QVERIFY(labelShown(QStringLiteral("个股指标")));
         const auto *feed = list->findChild<ScrollFeed *>(QStringLiteral("indicatorFeed"));
         QCOMPARE(feed->made(), feed->total());
         const auto [cards, index] = shownCard(QStringLiteral("个股指标230"));
         QCOMPARE(index, cards->count() - 1);
-        const QRect card = cards->cardRect(index);
-        QTRY_VERIFY(panel->viewport()->rect().contains(
-            QRect(cards->mapTo(panel->viewport(), card.topLeft()), card.size())));
     }
 
     void anEmptyListInvitesTheFirstCondition()
