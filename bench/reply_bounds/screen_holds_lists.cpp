@@ -532,19 +532,50 @@ void noteStocks(FakeJournalServer &server)
 
 // --- Notifications ---------------------------------------------------------------------------------
 
+// One account of as many positions as the bound of objects, each with `members` and a name as long as the bytes'
+// bound leaves after `fixedBytes` of the rest; no reminder type silenced. Gives how many positions it holds.
+qint64 serveOneAccountOfPositions(FakeJournalServer &server, qint64 fixedBytes, const QByteArray &members)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, fixedBytes));
+    server.setReply("GET", api("/account/list"),
+                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
+    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name, &members](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockName\":" + name
+                               + ",\"stockCode\":\"600519\"," + members + "}";
+                    })));
+    server.setReply("GET", api("/reminder/suppress/list"), envelope("[]"));
+    return count;
+}
+
+// The reminders' checks run once over `root`'s window, until they end with their alert shown.
+QPointer<OverlayDialog> checkUntilTheAlert(Root &root, ReminderService &reminders)
+{
+    bool finished = false;
+    QObject::connect(&reminders, &ReminderService::checksFinished, &reminders,
+                     [&finished] { finished = true; });
+    reminders.runChecks();
+    waitFor([&finished, &root] {
+        return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    });
+    return shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+}
+
+// "下次再说" on the alert, until it is gone.
+void putOff(const QPointer<OverlayDialog> &alert)
+{
+    for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
+        if (button->text() == QStringLiteral("下次再说"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    waitFor([&alert] { return !alert || !alert->isVisible(); });
+}
+
 // A stop-loss check of an account of as many positions as the bound of objects, every one under its stop
 // price with a long name, without a daily limit: the alert over the window, put off, then the bell's list.
 void stopLossAlertsAndTheBell(FakeJournalServer &server)
 {
-    const qint64 count = ReplySizeLimit::maxObjects - 2;
-    const QByteArray name = text(textBytes(count, 120));
-    server.setReply("GET", api("/account/list"),
-                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
-    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name](qint64 index) {
-                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockName\":" + name
-                               + ",\"stockCode\":\"600519\",\"currentPrice\":9000,\"stopLossPrice\":10000}";
-                    })));
-    server.setReply("GET", api("/reminder/suppress/list"), envelope("[]"));
+    const qint64 count = serveOneAccountOfPositions(server, 120, "\"currentPrice\":9000,\"stopLossPrice\":10000");
     QSettings &preferences = StorageUtils::preferences();
     preferences.setValue("pc_setting_stop_loss_daily_limit", 0);
     // A Monday afternoon, inside the stop-loss window.
@@ -556,17 +587,9 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     ReminderService::Options options;
     options.dialogContext = [&root] { return root.window.get(); };
     ReminderService reminders(options);
-    bool finished = false;
-    QObject::connect(&reminders, &ReminderService::checksFinished, &reminders,
-                     [&finished] { finished = true; });
-    reminders.runChecks();
-    waitFor([&finished, &root] {
-        return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
-    });
     // The alert covers the window, the bell with it: the user reads it to its last line, then puts it off
     // ("下次再说") before the bell.
-    const QPointer<OverlayDialog> alert
-        = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    const QPointer<OverlayDialog> alert = checkUntilTheAlert(root, reminders);
     if (auto *lines = alert ? alert->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines")) : nullptr) {
         // The box fills as the user reads: the last line is the last position's, whenever it comes.
         const int last = int(count) - 1;
@@ -576,11 +599,7 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
             });
         });
     }
-    for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
-        if (button->text() == QStringLiteral("下次再说"))
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
-    waitFor([&alert] { return !alert || !alert->isVisible(); });
+    putOff(alert);
     QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
     waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
     // The bell's list read to its oldest notification.
@@ -601,15 +620,7 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
 // put off.
 void unsetStopLossAlert(FakeJournalServer &server)
 {
-    const qint64 count = ReplySizeLimit::maxObjects - 2;
-    const QByteArray name = text(textBytes(count, 80));
-    server.setReply("GET", api("/account/list"),
-                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
-    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name](qint64 index) {
-                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockName\":" + name
-                               + ",\"stockCode\":\"600519\",\"currentPrice\":9000}";
-                    })));
-    server.setReply("GET", api("/reminder/suppress/list"), envelope("[]"));
+    serveOneAccountOfPositions(server, 80, "\"currentPrice\":9000");
     QSettings &preferences = StorageUtils::preferences();
     preferences.setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
     Clock::setFixed(JournalTime::of(QDate(2025, 3, 10), QTime(14, 0)));
@@ -617,20 +628,7 @@ void unsetStopLossAlert(FakeJournalServer &server)
     ReminderService::Options options;
     options.dialogContext = [&root] { return root.window.get(); };
     ReminderService reminders(options);
-    bool finished = false;
-    QObject::connect(&reminders, &ReminderService::checksFinished, &reminders,
-                     [&finished] { finished = true; });
-    reminders.runChecks();
-    waitFor([&finished, &root] {
-        return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
-    });
-    const QPointer<OverlayDialog> alert
-        = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
-    for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
-        if (button->text() == QStringLiteral("下次再说"))
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
-    waitFor([&alert] { return !alert || !alert->isVisible(); });
+    putOff(checkUntilTheAlert(root, reminders));
     Clock::reset();
     preferences.remove("pc_setting_unset_stop_loss_reminder_enabled");
     preferences.remove("pc_setting_last_unset_stop_loss_remind_date");
