@@ -14,6 +14,9 @@ if(NOT VORNIC_UPDATER_ONLY)
     find_package(OpenSSL REQUIRED)
     pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
     pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+    # Character boundaries (WholeCharacters): Unicode's extended grapheme clusters. Qt Core loads the
+    # same library already.
+    pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
     set(CMAKE_AUTOMOC ON)
     set(CMAKE_AUTORCC ON)
 endif()

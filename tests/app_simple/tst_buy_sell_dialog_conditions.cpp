@@ -1,12 +1,18 @@
 #include "tst_buy_sell_dialog_rig.h"
 #include "core/utils/peer_text.h"
+#include "core/utils/whole_characters.h"
 #include "support/cut_row.h"
+#include "support/painted_texts.h"
 #include "support/scroll_to_end.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
+#include <QHelpEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QToolTip>
 
 // The buy condition: the remembered one, picking, the checklist and its ticks, and a list that
 // cannot be loaded.
@@ -29,6 +35,9 @@ private slots:
     void everyIndicatorOfTheChecklistIsReached();
     void longNamesStayWithinTheColumn();
     void aLongNameIsCutInThePickerAndWholeInItsTip();
+    void theChosenNameIsPlainTextOnThePicker_data();
+    void theChosenNameIsPlainTextOnThePicker();
+    void chipsShowTheirIndicatorsWholeAndNameThemInTheirTips();
     void listThatCannotBeLoaded_data();
     void listThatCannotBeLoaded();
     void savedBuyRemembersItsCondition();
@@ -301,7 +310,6 @@ void TestBuySellDialogConditions::longNamesStayWithinTheColumn()
                                                {QStringLiteral("业绩增长")})});
     await(StorageUtils::saveLastBuyConditionId(1));
     BuySellDialog *dialog = m_rig.open(conditionInputs());
-    QCOMPARE(pickerText(dialog), PeerText::bounded(longName));
     QScrollArea *column = scrollAround(BuySellRig::find(dialog, "checklistCard"));
     QVERIFY(column);
     const auto within = [column](const QWidget *widget) {
@@ -336,6 +344,74 @@ void TestBuySellDialogConditions::aLongNameIsCutInThePickerAndWholeInItsTip()
     const QModelIndex row = picker->list()->model()->index(2, 0);
     const QString fault = CutRow::fault(picker->list(), row, PeerText::bounded(longName), longName);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The chosen condition's name on the picker is plain text: an "&" is no shortcut's mark and markup no markup; a
+// long name ends in "…" between whole characters inside the button. Its tooltip reads the name whole.
+void TestBuySellDialogConditions::theChosenNameIsPlainTextOnThePicker_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("an ampersand") << QStringLiteral("A&B") << false;
+    QTest::newRow("markup") << QStringLiteral("<b>x</b>") << false;
+    QTest::newRow("200 characters") << QStringLiteral("均线😀").repeated(66) + QStringLiteral("多头") << true;
+    QTest::newRow("a flag after an emoji") << QStringLiteral("😀🇨🇳").repeated(100) << true;
+    QTest::newRow("Thai beside an emoji") << QStringLiteral("ก😀").repeated(100) << true;
+}
+
+void TestBuySellDialogConditions::theChosenNameIsPlainTextOnThePicker()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    m_rig.setConditions({BuySellRig::condition(1, name, {QStringLiteral("大盘")}, {})});
+    await(StorageUtils::saveLastBuyConditionId(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    auto *picker = BuySellRig::find<QPushButton>(dialog, "conditionPicker");
+    QTRY_VERIFY(picker->isVisible() && !BuySellRig::chipTexts(dialog).isEmpty());
+    const QString shown = PaintedTexts::of(picker).join(QString());
+    if (cut) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+        QCOMPARE(WholeCharacters::endOf(name, WholeCharacters::count(shown.chopped(1))), shown.size() - 1);
+        QStyleOptionButton option;
+        option.initFrom(picker);
+        const int room = picker->style()->subElementRect(QStyle::SE_PushButtonContents, &option, picker).width();
+        QVERIFY2(picker->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(shown));
+    } else {
+        QCOMPARE(shown, name);
+    }
+    QCOMPARE(ShownWidgets::toolTipRead(picker), name);
+}
+
+// A checklist chip is as wide as its indicator when the column has room, and the pointer resting on a chip
+// names its indicator as it is; one longer than the column ends in "…" and its tip holds it whole.
+void TestBuySellDialogConditions::chipsShowTheirIndicatorsWholeAndNameThemInTheirTips()
+{
+    const QString longIndicator = QStringLiteral("放量突破").repeated(50);
+    const QStringList market{QStringLiteral("大盘站上20日均线"), QStringLiteral("A&B"), QStringLiteral("<b>x</b>")};
+    m_rig.setConditions({BuySellRig::condition(1, kConditionTrend, market, {longIndicator})});
+    await(StorageUtils::saveLastBuyConditionId(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QTRY_COMPARE(BuySellRig::chipTexts(dialog).size(), 4);
+    const BuySellRig::Chip first = BuySellRig::chip(dialog, market.first());
+    QVERIFY(first);
+    QCOMPARE(PaintedTexts::of(first.run).join(QString()), market.join(QString()));
+    const BuySellRig::Chip longChip = BuySellRig::chip(dialog, PeerText::bounded(longIndicator));
+    QVERIFY(longChip);
+    const QString painted = PaintedTexts::of(longChip.run).join(QString());
+    QVERIFY2(painted.endsWith(QChar(0x2026)) && longIndicator.startsWith(painted.chopped(1)), qPrintable(painted));
+
+    // What Qt sends the run when the pointer has rested on the chip.
+    const auto restOn = [](const BuySellRig::Chip &chip) {
+        const QPoint centre = chip.run->chipRect(chip.index).center();
+        QHelpEvent rest(QEvent::ToolTip, centre, chip.run->mapToGlobal(centre));
+        QCoreApplication::sendEvent(chip.run, &rest);
+    };
+    for (const QString &indicator : market) {
+        restOn(BuySellRig::chip(dialog, indicator));
+        QTRY_COMPARE(ShownWidgets::toolTipRead(QToolTip::text()), indicator);
+    }
+    restOn(longChip);
+    QTRY_COMPARE(ShownWidgets::toolTipRead(QToolTip::text()), longIndicator);
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()

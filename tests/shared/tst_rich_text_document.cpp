@@ -5,6 +5,7 @@
 #include "shared/rich_text/header_menu_button.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "core/utils/whole_characters.h"
 #include "features/notebook/presentation/note_content.h"
 #include "support/test_main.h"
 
@@ -462,7 +463,8 @@ private slots:
 
             QCOMPARE(compact(inSteps.delta()), compact(atOnce.delta()));
             QCOMPARE(inSteps.plainText(), atOnce.plainText());
-            QCOMPARE(whole.length, NoteContent::plainText(content).size());
+            // In characters as a person counts them, as the reader counts a short note's.
+            QCOMPARE(whole.length, WholeCharacters::count(NoteContent::plainText(content)));
         }
     }
 

@@ -2,9 +2,9 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/indicator_chip_run.h"
-#include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/condition_list_model.h"
+#include "shared/widgets/elided_button.h"
 #include "shared/widgets/search_list_popup.h"
 #include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_label.h"
@@ -58,7 +58,7 @@ QStringList ticked(const QList<QPointer<IndicatorChipRun>> &runs)
 BuyConditionSection::BuyConditionSection(ApiService api, QWidget *parent)
     : QWidget(parent),
       m_api(std::move(api)),
-      m_picker(new QPushButton(kNoCondition)),
+      m_picker(new ElidedButton(kNoCondition)),
       m_card(new QFrame),
       m_cardLayout(new QVBoxLayout(m_card))
 {
@@ -66,8 +66,8 @@ BuyConditionSection::BuyConditionSection(ApiService api, QWidget *parent)
     m_picker->setMinimumHeight(34);
     m_picker->setCursor(Qt::PointingHandCursor);
     m_picker->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; }"));
-    // As wide as the column, whatever the name: a long one widened the column past its view.
-    m_picker->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The placeholder is no name to read whole.
+    m_picker->setToolTip(QString());
     connect(m_picker, &QPushButton::clicked, this, &BuyConditionSection::openPicker);
 
     m_card->setObjectName(QStringLiteral("checklistCard"));
@@ -189,8 +189,10 @@ void BuyConditionSection::rebuildChecklist()
     m_marketRuns.clear();
     m_stockRuns.clear();
     const TradeCondition *condition = chosen();
-    m_picker->setText(condition ? PeerText::bounded(condition->conditionName) : kNoCondition);
-    m_picker->setToolTip(condition ? m_picker->text() : QString());
+    // As wide as the column, whatever the name: the name ends in "…" where the button does.
+    m_picker->setName(condition ? condition->conditionName : kNoCondition);
+    if (!condition)
+        m_picker->setToolTip(QString());
     m_card->setVisible(condition != nullptr);
     if (!condition)
         return;

@@ -10,9 +10,9 @@
 
 #include <optional>
 
+class ElidedButton;
 class IndicatorChipRun;
 class QFrame;
-class QPushButton;
 class QVBoxLayout;
 
 // The buy condition of a trade: a picker of the user's conditions and, for the chosen one, a
@@ -50,7 +50,7 @@ private:
     ApiService m_api;
     QList<TradeCondition> m_conditions;
     std::optional<qint64> m_chosenId;
-    QPushButton *m_picker;
+    ElidedButton *m_picker;
     QFrame *m_card;
     QVBoxLayout *m_cardLayout;
     QList<QPointer<IndicatorChipRun>> m_marketRuns;

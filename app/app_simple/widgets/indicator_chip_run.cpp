@@ -2,14 +2,18 @@
 
 #include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/tool_tip_text.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -114,6 +118,24 @@ qsizetype IndicatorChipRun::chipAt(const QPoint &point) const
     return -1;
 }
 
+// The pointer resting on a chip names its indicator whole.
+bool IndicatorChipRun::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const qsizetype index = chipAt(help->pos());
+    if (index < 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(),
+                       ToolTipText::plain(PeerText::bounded(m_indicators.at(index), ToolTipText::maxLength)), this,
+                       chipRect(index));
+    return true;
+}
+
 void IndicatorChipRun::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton ? chipAt(event->position().toPoint()) : -1;
@@ -184,12 +206,16 @@ void IndicatorChipRun::changeEvent(QEvent *event)
     updateGeometry();
 }
 
+// The text's width in whole pixels, rounded up: rounded to the nearest, a chip was a fraction narrower than its
+// text, and its text was cut with room to spare.
 void IndicatorChipRun::measure()
 {
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetricsF metrics(font());
     m_naturalWidths.clear();
-    for (const QString &shown : std::as_const(m_shown))
-        m_naturalWidths.append(kRunPadding + kRunMark + kRunGap + metrics.horizontalAdvance(shown) + kRunPadding);
+    for (const QString &shown : std::as_const(m_shown)) {
+        const int text = int(std::ceil(metrics.horizontalAdvance(shown)));
+        m_naturalWidths.append(kRunPadding + kRunMark + kRunGap + text + kRunPadding);
+    }
     m_placed.clear();
 }
 
@@ -237,6 +263,10 @@ void IndicatorChipRun::paintChip(QPainter &painter, qsizetype index, const QRect
     painter.setFont(font());
     const qreal right = chip.x() + chip.width();
     const QRectF label(mark.right() + kRunGap, chip.top(), right - mark.right() - kRunGap - kRunPadding, chip.height());
-    const QString shown = fontMetrics().elidedText(m_shown.at(index), Qt::ElideRight, int(label.width()));
-    painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    // Cut only in a chip narrower than its text: a run narrower than a chip.
+    const QString &whole = m_shown.at(index);
+    const QString shown = chip.width() < m_naturalWidths.at(index)
+                              ? fontMetrics().elidedText(whole, Qt::ElideRight, int(label.width()))
+                              : whole;
+    painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }

@@ -9,7 +9,8 @@
 // A run of a buy condition's indicators as chips that flow left to right and wrap, in the group's colour:
 // a click on a chip, or Space on the chip the arrow keys reach, ticks or unticks it; a ticked chip shows a
 // check mark, an unticked one an empty circle. A chip shows its indicator cut to a length a person reads
-// (PeerText), with an ellipsis where the room runs out, and the run keeps it whole for what is recorded.
+// (PeerText), with an ellipsis where the room runs out, names it whole in its tooltip, and the run keeps it
+// whole for what is recorded.
 // One widget paints the run, without a widget per chip: a condition may hold hundreds of thousands of
 // indicators, which the checklist makes a run at a time as the dialog is scrolled (ScrollFeed), and a
 // widget per chip held the window for seconds when the dialog closed.
@@ -36,6 +37,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,11 +1,138 @@
 #include "core/utils/whole_characters.h"
 
-#include <QTextBoundaryFinder>
+#include <unicode/ubrk.h>
 
 #include <algorithm>
-#include <optional>
+#include <limits>
+#include <memory>
 
 namespace {
+
+// A unit that is a character of its own whatever stands beside it: printable ASCII, the common CJK
+// ideographs, CJK punctuation before the ideographic tone marks, the full-width ASCII forms, and the dashes,
+// quotes, bullet and ellipsis of general punctuation (a cut name's "…" sits in many messages). None of them
+// joins the one before it or the one after it, as an accent, a joiner, a half of an emoji, a regional
+// indicator, a prefixed sign or a Hangul jamo does, and none is a pictograph a joiner could join.
+bool standsAlone(QChar unit)
+{
+    const char16_t code = unit.unicode();
+    return (code >= 0x20 && code <= 0x7E) || (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3000 && code <= 0x3029)
+           || (code >= 0xFF01 && code <= 0xFF5E) || (code >= 0x2010 && code <= 0x2027);
+}
+
+// Whether a pictograph of the emoji blocks (U+1F000-U+1FBFF) starts at `at`: none of them joins the character
+// after it as a prefix does, and none but the skin tones (U+1F3FB-U+1F3FF) joins a character before it that
+// stands alone. A flag's halves join each other, so two of them are never taken as known.
+bool pictographAt(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size() || !text.at(at + 1).isLowSurrogate())
+        return false;
+    const char16_t high = text.at(at).unicode();
+    return high >= 0xD83C && high <= 0xD83E;
+}
+
+bool skinToneAt(QStringView text, qsizetype at)
+{
+    return text.at(at).unicode() == 0xD83C && text.at(at + 1).unicode() >= 0xDFFB && text.at(at + 1).unicode() <= 0xDFFF;
+}
+
+// Whether a boundary at `position` of `text` falls between the two halves of one code point.
+bool splitsPair(QStringView text, qsizetype position)
+{
+    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
+           && text.at(position).isLowSurrogate();
+}
+
+struct BreakIteratorClose
+{
+    void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
+};
+
+// One iterator of ICU's character rules a thread, set to each text in turn: opening one reads its rules.
+// None when ICU cannot give one.
+UBreakIterator *threadIterator()
+{
+    thread_local const std::unique_ptr<UBreakIterator, BreakIteratorClose> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator *opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        return std::unique_ptr<UBreakIterator, BreakIteratorClose>(U_SUCCESS(status) ? opened : nullptr);
+    }();
+    return iterator.get();
+}
+
+// The character boundaries of a text, found one at a time from a boundary already known: ICU reads the text in
+// place (QString is UTF-16, as ICU is) as far as the boundary asked for needs. Going back, a boundary between two
+// units that stand alone is known without asking.
+class CharacterBreaks
+{
+public:
+    explicit CharacterBreaks(QStringView text) : m_text(text) {}
+
+    // The end of the character that starts at `boundary`, which lies before the text's end.
+    qsizetype after(qsizetype boundary)
+    {
+        qsizetype next = boundary;
+        do {
+            next = following(next);
+        } while (splitsPair(m_text, next));
+        return next;
+    }
+
+    // The start of the character that ends at `boundary`, which lies after the text's start.
+    qsizetype before(qsizetype boundary)
+    {
+        if (standsAlone(m_text.at(boundary - 1)) && (boundary == 1 || standsAlone(m_text.at(boundary - 2))))
+            return boundary - 1;
+        qsizetype previous = boundary;
+        do {
+            previous = preceding(previous);
+        } while (splitsPair(m_text, previous));
+        return previous;
+    }
+
+private:
+    qsizetype following(qsizetype position)
+    {
+        UBreakIterator *breaks = iterator();
+        if (!breaks)
+            return std::min(position + (m_text.at(position).isHighSurrogate() ? 2 : 1), m_text.size());
+        // From where the iterator stands, the next boundary is the cheapest to ask for.
+        const int32_t found
+            = ubrk_current(breaks) == position ? ubrk_next(breaks) : ubrk_following(breaks, int32_t(position));
+        return found == UBRK_DONE ? m_text.size() : found;
+    }
+
+    qsizetype preceding(qsizetype position)
+    {
+        UBreakIterator *breaks = iterator();
+        if (!breaks)
+            return std::max<qsizetype>(position - (m_text.at(position - 1).isLowSurrogate() ? 2 : 1), 0);
+        const int32_t found = ubrk_preceding(breaks, int32_t(position));
+        return found == UBRK_DONE ? 0 : found;
+    }
+
+    // The thread's iterator, set to the text when first asked: most cuts never ask.
+    UBreakIterator *iterator()
+    {
+        if (m_set)
+            return m_iterator;
+        m_set = true;
+        m_iterator = threadIterator();
+        if (!m_iterator)
+            return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        // A text past ICU's reach (two thousand million units) is read as far as it reaches.
+        const auto length = int32_t(std::min<qsizetype>(m_text.size(), std::numeric_limits<int32_t>::max()));
+        ubrk_setText(m_iterator, m_text.utf16(), length, &status);
+        if (U_FAILURE(status))
+            m_iterator = nullptr;
+        return m_iterator;
+    }
+
+    QStringView m_text;
+    UBreakIterator *m_iterator = nullptr;
+    bool m_set = false;
+};
 
 // Whether a boundary at `position` of `head`, the start of a longer text, is the one of the whole text.
 // Whether a character ends there depends on what comes before and on the code point that starts there
@@ -17,78 +144,48 @@ bool decidedWithin(QStringView head, qsizetype position)
     return position + 1 == head.size() && !head.at(position).isHighSurrogate();
 }
 
-struct HeadEnd
+struct Walked
 {
     qsizetype end = 0;
     qsizetype characters = 0;
 };
 
-// The last boundary of the first `count` characters of `head` decided within it, and how many characters
-// end there.
-HeadEnd endWithinHead(QStringView head, qsizetype count)
+// Where the first `count` characters of `text` end, and how many there are (fewer when the text ends first).
+// In a run of units that stand alone each but the last is a character, and the last as well where the text
+// ends or an emoji follows: the run is taken a unit a step, and looked at no further than the characters asked
+// for need. An emoji that a unit standing alone follows is a character too (a folder's icon before its name).
+// ICU is asked for the rest.
+Walked walk(QStringView text, qsizetype count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
-    HeadEnd found;
-    while (found.characters < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0 || !decidedWithin(head, next))
-            break;
-        found = {next, found.characters + 1};
+    CharacterBreaks breaks(text);
+    Walked walked;
+    while (walked.characters < count && walked.end < text.size()) {
+        const qsizetype wanted = count - walked.characters;
+        const qsizetype limit = text.size() - walked.end <= wanted ? text.size() : walked.end + wanted + 1;
+        qsizetype run = walked.end;
+        while (run < limit && standsAlone(text.at(run)))
+            ++run;
+        const bool lastIsWhole = run == text.size() || (pictographAt(text, run) && !skinToneAt(text, run));
+        const qsizetype alone = std::min(run - walked.end - (lastIsWhole ? 0 : 1), wanted);
+        if (alone > 0) {
+            walked.end += alone;
+            walked.characters += alone;
+            continue;
+        }
+        const qsizetype after = walked.end + 2;
+        const bool emojiAlone
+            = pictographAt(text, walked.end) && (after == text.size() || standsAlone(text.at(after)));
+        walked.end = emojiAlone ? after : breaks.after(walked.end);
+        ++walked.characters;
     }
-    return found;
+    return walked;
 }
-
-// A unit that is a character of its own whatever stands beside it: printable ASCII, the common CJK
-// ideographs, CJK punctuation before the ideographic tone marks, the full-width ASCII forms, and the dashes,
-// quotes, bullet and ellipsis of general punctuation (a cut name's "…" sits in many messages). None of them
-// joins the one before it or the one after it, as an accent, a joiner, a half of an emoji or a Hangul
-// jamo does.
-bool standsAlone(QChar unit)
-{
-    const char16_t code = unit.unicode();
-    return (code >= 0x20 && code <= 0x7E) || (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3000 && code <= 0x3029)
-           || (code >= 0xFF01 && code <= 0xFF5E) || (code >= 0x2010 && code <= 0x2027);
-}
-
-// Where the first `count` characters of `text`, which has more units than that, end when the units from some
-// point up to the one after the cut stand alone, as in a name behind an emoji icon: the characters before that
-// point are found in a head that ends with its first unit, the one that decides the boundary there, and each
-// unit after it is a character. Nothing when the units before the cut do not so end in units that stand alone,
-// or a character before them joins the first of them (a prefixed number sign does).
-std::optional<qsizetype> endAfterUnitsStandingAlone(QStringView text, qsizetype count)
-{
-    qsizetype from = count + 1;
-    while (from > 0 && standsAlone(text.at(from - 1)))
-        --from;
-    if (from == 0)
-        return count;
-    if (from > count)
-        return std::nullopt;
-    const HeadEnd head = endWithinHead(text.first(from + 1), count);
-    if (head.characters == count)
-        return head.end;
-    if (head.end != from)
-        return std::nullopt;
-    const qsizetype end = std::min(from + count - head.characters, text.size());
-    const qsizetype checked = std::min(end + 1, text.size());
-    if (!std::all_of(text.begin() + count + 1, text.begin() + checked, standsAlone))
-        return std::nullopt;
-    return end;
-}
-
-// Most text takes a unit per character (Chinese, Latin letters, digits): a head a little longer than the
-// characters asked holds them, and what comes after the cut is never looked at.
-constexpr qsizetype kHeadMargin = 32;
 
 } // namespace
 
 qsizetype WholeCharacters::count(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype characters = 0;
-    while (finder.toNextBoundary() > 0)
-        ++characters;
-    return characters;
+    return walk(text, std::numeric_limits<qsizetype>::max()).characters;
 }
 
 qsizetype WholeCharacters::endOf(QStringView text, qsizetype count)
@@ -98,24 +195,7 @@ qsizetype WholeCharacters::endOf(QStringView text, qsizetype count)
     // No character is shorter than a unit.
     if (text.size() <= count)
         return text.size();
-    // The units up to the cut and the one after it stand alone, but for a few at the start: the cut falls
-    // without the cost of finding the boundaries of the units that stand alone (names of thousands of
-    // positions, and of thousands of folders behind their icons, are cut so).
-    if (const std::optional<qsizetype> end = endAfterUnitsStandingAlone(text, count))
-        return *end;
-    if (count + kHeadMargin < text.size()) {
-        const HeadEnd head = endWithinHead(text.first(count + kHeadMargin), count);
-        if (head.characters == count)
-            return head.end;
-    }
-    if (count >= text.size() / unitsPerCharacter) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype end = 0;
-        for (qsizetype found = 0; found < count && end < text.size(); ++found)
-            end = finder.toNextBoundary();
-        return end;
-    }
-    return endWithinHead(text.first(count * unitsPerCharacter), count).end;
+    return walk(text, count).end;
 }
 
 QString WholeCharacters::first(const QString &text, qsizetype count)
@@ -125,20 +205,21 @@ QString WholeCharacters::first(const QString &text, qsizetype count)
 
 QString WholeCharacters::last(const QString &text, qsizetype count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
+    CharacterBreaks breaks(text);
     qsizetype start = text.size();
     for (qsizetype found = 0; found < count && start > 0; ++found)
-        start = finder.toPreviousBoundary();
+        start = breaks.before(start);
     return text.sliced(start);
 }
 
 qsizetype WholeCharacters::wholeEndOfHead(QStringView head)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
-    finder.toEnd();
-    qsizetype end = finder.toPreviousBoundary();
-    while (end > 0 && !decidedWithin(head, end))
-        end = finder.toPreviousBoundary();
-    return std::max<qsizetype>(end, 0);
+    CharacterBreaks breaks(head);
+    qsizetype end = head.size();
+    while (end > 0) {
+        end = breaks.before(end);
+        if (decidedWithin(head, end))
+            break;
+    }
+    return end;
 }

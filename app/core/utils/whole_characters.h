@@ -8,15 +8,15 @@
 // QLineEdit::setMaxLength, count units: their cut can fall inside an emoji and keep a lone half of it,
 // which is stored and sent so and shows as "�". Every cut of the user's or a peer's text to a length
 // goes through here.
+//
+// A character is one of Unicode's extended grapheme clusters, as the system's ICU finds them (Qt 6.4's
+// QTextBoundaryFinder splits an emoji beside Thai or Devanagari and counts a flag after an emoji as two),
+// and no cut ever falls between the two halves of a surrogate pair. The boundaries are looked for only as
+// far as asked, so a cut costs what is kept, not what is left out, and none at all among units that are
+// characters of their own (ASCII, the common Chinese characters and punctuation).
 class WholeCharacters
 {
 public:
-    // A cut looks for its characters in a head of the text this many units long for each one, so that it
-    // costs what is kept, not what is left out (the longest common emoji, a family or a profession with
-    // its skin tone, takes 7 to 11). A text whose characters are longer still, a letter under a heap of
-    // accents, is cut shorter than asked, and still between whole characters.
-    static constexpr qsizetype unitsPerCharacter = 16;
-
     // The number of characters of `text`.
     static qsizetype count(QStringView text);
 

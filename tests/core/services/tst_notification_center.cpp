@@ -48,6 +48,8 @@ private slots:
     void cleanupTestCase();
     void addPutsAnUnreadRecordFirstAndStoresIt();
     void addShowsTheSystemNotificationOnceTheListHasChanged();
+    void aLongTextIsStoredCutBetweenWholeCharacters_data();
+    void aLongTextIsStoredCutBetweenWholeCharacters();
     void twoHundredAndFirstDropsTheOldest();
     void idsOfOneMillisecondDifferBySequence();
     void markAllReadWithoutUnreadDoesNothing();
@@ -117,6 +119,28 @@ void TestNotificationCenter::addShowsTheSystemNotificationOnceTheListHasChanged(
 
     disconnect(connection);
     QCOMPARE(unreadWhenShown, (QList<int>{1, 2}));
+}
+
+// A title or message longer than a tile shows is stored cut, "…" after whole characters, in the mixes
+// that split them before: a flag after an emoji, Thai or Devanagari beside one.
+void TestNotificationCenter::aLongTextIsStoredCutBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("pair");
+    QTest::newRow("a flag after an emoji") << QStringLiteral("😀🇨🇳");
+    QTest::newRow("Thai beside an emoji") << QStringLiteral("ก😀");
+    QTest::newRow("Devanagari beside an emoji") << QStringLiteral("😀क");
+}
+
+void TestNotificationCenter::aLongTextIsStoredCutBetweenWholeCharacters()
+{
+    QFETCH(QString, pair);
+    // 300 characters; 199 of them and "…" are kept.
+    center().add(pair.repeated(150), pair.repeated(150), NotifType::system);
+    const QString kept = pair.repeated(99) + pair.first(pair.at(0).isHighSurrogate() ? 2 : 1) + QStringLiteral("…");
+    const QJsonObject stored = storedList().at(0).toObject();
+    QCOMPARE(stored.value("message").toString(), kept);
+    QCOMPARE(stored.value("title").toString(), kept);
+    QVERIFY(stored.value("message").toString().isValidUtf16());
 }
 
 void TestNotificationCenter::twoHundredAndFirstDropsTheOldest()

@@ -2,7 +2,13 @@
 #include "core/utils/whole_characters.h"
 #include "support/test_main.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <unicode/ubrk.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -12,6 +18,46 @@ const QString kAccented = QStringLiteral("e\u0301");
 // A family: four people joined by three zero-width joiners, eleven units.
 const QString kFamily = QStringLiteral("👨\u200D👩\u200D👧\u200D👦");
 const QString kThumbWithTone = QStringLiteral("👍🏽");
+// The same family, each with a skin tone: nineteen units, longer than any common emoji.
+const QString kTonedFamily = QStringLiteral("👨🏻\u200D👩🏼\u200D👧🏽\u200D👦🏾");
+// Unicode's own cases of character boundaries, as Debian's unicode-data ships them.
+const QString kGraphemeBreakTest = QStringLiteral("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
+
+// One case of the file: its text, and the characters it is made of in order.
+struct BoundaryCase
+{
+    QString line;
+    QStringList characters;
+};
+
+// A line reads "÷ 0020 × 0308 ÷ 000D ÷	# comment": code points, with a boundary (÷) or none (×) between them.
+BoundaryCase readBoundaryLine(const QString &line)
+{
+    BoundaryCase read{line, {}};
+    QString character;
+    for (const QString &token : line.section(u'#', 0, 0).simplified().split(u' ', Qt::SkipEmptyParts)) {
+        if (token == QStringLiteral("÷")) {
+            if (!character.isEmpty())
+                read.characters.append(std::exchange(character, QString()));
+        } else if (token != QStringLiteral("×")) {
+            const char32_t code = token.toUInt(nullptr, 16);
+            character += QString::fromUcs4(&code, 1);
+        }
+    }
+    return read;
+}
+
+// The boundaries ICU gives for `text`, found from its start to its end with nothing skipped.
+QList<qsizetype> boundariesByICU(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", QStringView(text).utf16(), int32_t(text.size()), &status);
+    QList<qsizetype> found{0};
+    for (int32_t next = ubrk_next(breaks); next != UBRK_DONE; next = ubrk_next(breaks))
+        found.append(next);
+    ubrk_close(breaks);
+    return found;
+}
 
 } // namespace
 
@@ -111,12 +157,139 @@ private slots:
         QCOMPARE(PeerText::bounded(text, 7), character.repeated(6) + QStringLiteral("…"));
     }
 
-    // A character longer than a head allows for each is left out whole, never split.
-    void aCharacterLongerThanTheHeadIsLeftOut()
+    // A character of many units is one, however long: a family with four skin tones, a letter under a heap
+    // of accents.
+    void aLongCharacterCountsAsOne_data()
     {
-        const QString heap = QStringLiteral("a") + QString(QChar(0x0301)).repeated(200);
-        const QString text = QStringLiteral("xy") + heap.repeated(100);
-        QCOMPARE(WholeCharacters::first(text, 3), QStringLiteral("xy"));
+        QTest::addColumn<QString>("character");
+        QTest::newRow("a family with skin tones") << kTonedFamily;
+        QTest::newRow("a heap of accents") << QStringLiteral("a") + QString(QChar(0x0301)).repeated(200);
+    }
+
+    void aLongCharacterCountsAsOne()
+    {
+        QFETCH(QString, character);
+        const QString text = QStringLiteral("xy") + character.repeated(100);
+        QCOMPARE(WholeCharacters::count(text), 102);
+        QCOMPARE(WholeCharacters::first(text, 3), QStringLiteral("xy") + character);
+        QCOMPARE(WholeCharacters::first(text, 52), QStringLiteral("xy") + character.repeated(50));
+        QCOMPARE(WholeCharacters::last(text, 2), character.repeated(2));
+        QCOMPARE(PeerText::bounded(text, 4), QStringLiteral("xy") + character + QStringLiteral("…"));
+    }
+
+    // Mixes that a library's boundaries got wrong: an emoji before a flag (the flag counted as two), and Thai or
+    // Devanagari beside an emoji (a boundary between the emoji's two halves). Cut at every length, each keeps
+    // its first characters whole.
+    void mixesAreCutAtEveryLength_data()
+    {
+        QTest::addColumn<QStringList>("characters");
+        const QStringList emojiThenFlag{kEmoji, kFlag};
+        QTest::newRow("an emoji then a flag") << emojiThenFlag + emojiThenFlag + emojiThenFlag;
+        QTest::newRow("Thai beside emoji") << QStringList{QStringLiteral("ส"), QStringLiteral("วั"), QStringLiteral("ส"),
+                                                           QStringLiteral("ดี"), kEmoji, QStringLiteral("ก"), kEmoji,
+                                                           kEmoji, QStringLiteral("ก")};
+        QTest::newRow("Devanagari beside emoji")
+            << QStringList{QStringLiteral("न"), QStringLiteral("म"), QStringLiteral("ते"), kEmoji, QStringLiteral("क"),
+                           kEmoji, kEmoji, QStringLiteral("कि")};
+        QTest::newRow("flags, families and Chinese")
+            << QStringList{QStringLiteral("复"), kFlag, kTonedFamily, kFlag, kFlag, QStringLiteral("盘"), kFamily,
+                           kThumbWithTone, kFlag};
+    }
+
+    void mixesAreCutAtEveryLength()
+    {
+        QFETCH(QStringList, characters);
+        const QString text = characters.join(QString());
+        QCOMPARE(WholeCharacters::count(text), characters.size());
+        for (qsizetype count = 0; count <= characters.size() + 1; ++count) {
+            const QString kept = characters.first(std::min(count, characters.size())).join(QString());
+            QCOMPARE(WholeCharacters::first(text, count), kept);
+            QCOMPARE(WholeCharacters::last(text, count), characters.last(std::min(count, characters.size())).join(QString()));
+        }
+        for (qsizetype length = 1; length <= characters.size() + 1; ++length) {
+            const QString shown = PeerText::bounded(text, length);
+            QVERIFY2(shown.isValidUtf16(), qPrintable(QString::number(length)));
+            QVERIFY(WholeCharacters::count(shown) <= length);
+        }
+    }
+
+    // Every case of Unicode's own test of character boundaries: the count, every cut from the start and from
+    // the end, and the head of the text cut at any unit. A machine without the file fails: it is a part of
+    // the test command's packages.
+    void unicodeBoundaryCases()
+    {
+        QFile file(kGraphemeBreakTest);
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text),
+                 qPrintable(kGraphemeBreakTest + QStringLiteral(" is missing (Debian's unicode-data)")));
+        int cases = 0;
+        while (!file.atEnd()) {
+            const BoundaryCase read = readBoundaryLine(QString::fromUtf8(file.readLine()).trimmed());
+            if (read.characters.isEmpty())
+                continue;
+            ++cases;
+            const QString text = read.characters.join(QString());
+            const QByteArray where = read.line.toUtf8();
+            QVERIFY2(WholeCharacters::count(text) == read.characters.size(), where);
+            QList<qsizetype> boundaries{0};
+            for (const QString &character : read.characters)
+                boundaries.append(boundaries.last() + character.size());
+            for (qsizetype count = 0; count <= read.characters.size(); ++count) {
+                QVERIFY2(WholeCharacters::endOf(text, count) == boundaries.at(count), where);
+                QVERIFY2(WholeCharacters::last(text, count) == text.sliced(boundaries.at(read.characters.size() - count)),
+                         where);
+            }
+            // A head ends at a boundary of the whole text, the last one whose next code point lies in the head.
+            for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+                const QStringView head = QStringView(text).first(cut);
+                qsizetype expected = 0;
+                for (const qsizetype boundary : boundaries) {
+                    const bool nextInHead = boundary < cut && !(boundary + 1 == cut && head.at(boundary).isHighSurrogate());
+                    if (nextInHead)
+                        expected = boundary;
+                }
+                QVERIFY2(WholeCharacters::wholeEndOfHead(head) == expected, where);
+            }
+        }
+        QVERIFY2(cases > 500, qPrintable(QString::number(cases)));
+    }
+
+    // Every pictograph of the emoji blocks beside letters, Chinese and spaces, which a cut steps over without
+    // asking ICU, is cut where ICU's own walk over the whole text finds the boundaries.
+    void emojiBesideUnitsStandingAloneAsICUFindsThem()
+    {
+        for (char32_t code = 0x1F000; code <= 0x1FBFF; ++code) {
+            const QString emoji = QString::fromUcs4(&code, 1);
+            for (const QString &beside : {QStringLiteral("a"), QStringLiteral("复"), QStringLiteral(" ")}) {
+                const QString text = beside + emoji + beside + emoji + emoji + beside;
+                const QList<qsizetype> expected = boundariesByICU(text);
+                const QByteArray where = QByteArray::number(quint32(code), 16);
+                QVERIFY2(WholeCharacters::count(text) == expected.size() - 1, where);
+                for (qsizetype count = 0; count < expected.size(); ++count)
+                    QVERIFY2(WholeCharacters::endOf(text, count) == expected.at(count), where);
+            }
+        }
+    }
+
+    // Whatever stands around them, the two halves of an emoji are never parted, and a lone half is a character.
+    void halvesOfAPairStayTogether_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("after a prefixed sign") << QStringLiteral("\u0600") + kEmoji << 1;
+        QTest::newRow("after a joiner") << QStringLiteral("a\u200D") + kEmoji << 2;
+        QTest::newRow("a lone high half") << QStringLiteral("a") + kEmoji.first(1) + QStringLiteral("b") << 3;
+        QTest::newRow("a lone low half") << QStringLiteral("a") + kEmoji.last(1) + QStringLiteral("b") << 3;
+    }
+
+    void halvesOfAPairStayTogether()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QCOMPARE(WholeCharacters::count(text), characters);
+        for (qsizetype count = 0; count <= characters; ++count) {
+            const qsizetype end = WholeCharacters::endOf(text, count);
+            QVERIFY(end == 0 || end == text.size() || !(text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate()));
+        }
     }
 
     // The start of a longer text cut anywhere: its last character may be split, so it is left out.

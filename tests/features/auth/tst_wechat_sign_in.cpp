@@ -178,6 +178,12 @@ private slots:
         QTest::newRow("an accent as the eleventh")
             << QStringLiteral("1380013800e\u03011") << QStringLiteral("1380013800e\u0301") << false;
         QTest::newRow("chinese") << QStringLiteral("1380013800零一") << QStringLiteral("1380013800零") << true;
+        QTest::newRow("a flag after an emoji") << QStringLiteral("138001380😀🇨🇳1") << QStringLiteral("138001380😀🇨🇳")
+                                              << false;
+        QTest::newRow("Thai before an emoji") << QStringLiteral("138001380ก😀1") << QStringLiteral("138001380ก😀")
+                                             << false;
+        QTest::newRow("an emoji before Devanagari")
+            << QStringLiteral("1380013800😀क") << QStringLiteral("1380013800😀") << false;
     }
 
     void aPastedPhoneIsCutBetweenWholeCharacters()

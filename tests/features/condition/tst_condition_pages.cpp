@@ -5,6 +5,7 @@
 #include "features/condition/presentation/widgets/condition_indicator_cards.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "core/utils/peer_text.h"
+#include "core/utils/whole_characters.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
@@ -13,8 +14,10 @@
 #include "trade/records_page_rig.h"
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
+#include "support/painted_texts.h"
 #include "support/posted_work.h"
 #include "support/scroll_to_end.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -316,6 +319,53 @@ private slots:
         }
         QCOMPARE(list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"))->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(panelText(QStringLiteral("conditionName")), PeerText::bounded(name));
+    }
+
+    // The condition's title is its name as plain text, cut with "…" between whole characters; the pointer
+    // resting on it shows the whole name as it is, not the cut one and not as markup.
+    void theTitleShowsTheNamePlainAndItsTipWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("an ampersand") << QStringLiteral("A&B");
+        QTest::newRow("markup") << QStringLiteral("<b>x</b>");
+        QTest::newRow("300 characters") << QStringLiteral("均线😀").repeated(100);
+        QTest::newRow("markup at length") << QStringLiteral("<b>x</b>").repeated(40);
+    }
+
+    void theTitleShowsTheNamePlainAndItsTipWhole()
+    {
+        QFETCH(QString, name);
+        conditions = QJsonArray{conditionJson(1, name, {"大盘站上20日均线"}, {"放量"})};
+        openList();
+        QLabel *title = nullptr;
+        QTRY_VERIFY((title = RecordsPageRig::shown<QLabel>(list, QStringLiteral("conditionName"))));
+        const QString painted = PaintedTexts::of(title).join(QString());
+        if (painted.endsWith(QChar(0x2026))) {
+            QVERIFY2(name.startsWith(painted.chopped(1)), qPrintable(painted));
+            QCOMPARE(WholeCharacters::endOf(name, WholeCharacters::count(painted.chopped(1))), painted.size() - 1);
+        } else {
+            QCOMPARE(painted, name);
+        }
+        QCOMPARE(ShownWidgets::toolTipRead(title), name);
+    }
+
+    // A chip names its condition in at most 20 characters as a person counts them, cut between whole ones
+    // in the mixes that split them before: a flag after an emoji, Thai or Devanagari beside one.
+    void chipsCutNamesBetweenWholeCharacters()
+    {
+        const QStringList names{QStringLiteral("😀🇨🇳").repeated(15), QStringLiteral("ก😀").repeated(15),
+                                QStringLiteral("😀क").repeated(15)};
+        conditions = QJsonArray{conditionJson(1, names.at(0), {}, {}), conditionJson(2, names.at(1), {}, {}),
+                                conditionJson(3, names.at(2), {}, {})};
+        openList();
+        const QStringList expected{QStringLiteral("😀🇨🇳").repeated(9) + QStringLiteral("😀…"),
+                                   QStringLiteral("ก😀").repeated(9) + QStringLiteral("ก…"),
+                                   QStringLiteral("😀क").repeated(9) + QStringLiteral("😀…")};
+        QTRY_COMPARE(chipTexts(), expected);
+        // As the view paints them.
+        const QString painted = PaintedTexts::of(chipView()->viewport()).join(QString());
+        for (const QString &chip : expected)
+            QVERIFY2(painted.contains(chip), qPrintable(painted));
     }
 
     // A condition of hundreds of indicators of each kind: the cards are made as the panel is scrolled,

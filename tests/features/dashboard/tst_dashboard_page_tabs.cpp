@@ -5,11 +5,14 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
+#include "core/utils/whole_characters.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/client_replies.h"
 #include "support/posted_work.h"
+#include "support/painted_texts.h"
 #include "support/settled_click.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -505,6 +508,45 @@ private slots:
         rig().host->resize(1200, 800);
 
         QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"五个字账户", "四字账户", "复😀😀😀😀"}));
+    }
+
+    // An account's name on its button is plain text: an "&" is no shortcut's mark, markup is no markup, and a
+    // long name is cut between whole characters, "…" on a wide tab. The pointer resting on the button shows
+    // the whole name as it is.
+    void accountButtonsShowNamesAsPlainText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("painted");
+        const QString longName = QStringLiteral("复😀").repeated(100);
+        QTest::newRow("an ampersand on a tab") << QSize(1200, 800) << "accountTab" << "A&B" << "A&B";
+        QTest::newRow("markup on a tab") << QSize(1200, 800) << "accountTab" << "<b>x</b>" << "<b>x</b>";
+        QTest::newRow("a long name on a tab") << QSize(1200, 800) << "accountTab" << longName << QString();
+        QTest::newRow("an ampersand on a chip") << QSize(600, 800) << "accountChip" << "A&B" << "A&B";
+        QTest::newRow("markup on a chip") << QSize(600, 800) << "accountChip" << "<b>x</b>" << "<b>x";
+        QTest::newRow("a long name on a chip") << QSize(600, 800) << "accountChip" << longName
+                                               << QStringLiteral("复😀复😀");
+    }
+
+    void accountButtonsShowNamesAsPlainText()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, painted);
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, name)};
+        rig().open(size);
+        QPushButton *named = nullptr;
+        QTRY_VERIFY((named = rig().accountButton(2, button)) && named->isVisible());
+        const QString shown = PaintedTexts::of(named).join(QString());
+        if (painted.isEmpty()) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+            QCOMPARE(WholeCharacters::endOf(name, WholeCharacters::count(shown.chopped(1))), shown.size() - 1);
+        } else {
+            QCOMPARE(shown, painted);
+        }
+        QCOMPARE(ShownWidgets::toolTipRead(named), name);
     }
 
     // In the compact layout a pull on a tab reloads its list and the figures of the account.

@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "core/utils/peer_text.h"
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/scroll_feed.h"
@@ -19,6 +20,7 @@
 #include "support/client_replies.h"
 #include "support/engine_device.h"
 #include "support/journal_server_fixture.h"
+#include "support/painted_texts.h"
 #include "support/posted_work.h"
 #include "support/settled_click.h"
 #include "support/shown_widgets.h"
@@ -238,6 +240,8 @@ private slots:
     void aLongRemarkIsCutBetweenWholeCharacters_data();
     void aLongRemarkIsCutBetweenWholeCharacters();
     void indicatorTagsCutNamesBetweenWholeCharacters();
+    void aLongStockNameEndsWithinItsCard_data();
+    void aLongStockNameEndsWithinItsCard();
     void stockNotesKeepTheSharedRemarkLimit_data();
     void stockNotesKeepTheSharedRemarkLimit();
     void aRowsPlanListOpensPicksAndTintsTheBox_data();
@@ -1192,6 +1196,14 @@ void ReviewDiaryTest::aPastedDescriptionIsCutBetweenWholeCharacters_data()
                                             << QStringLiteral("e\u0301").repeated(500) << QStringLiteral("500/500");
     QTest::newRow("chinese") << QStringLiteral("复").repeated(600) << QStringLiteral("复").repeated(500)
                              << QStringLiteral("500/500");
+    // Mixes a library's boundaries split: a flag after an emoji (the flag counted as two), Thai or Devanagari
+    // beside an emoji (a boundary between its halves).
+    QTest::newRow("flags after emoji at the limit") << QStringLiteral("😀🇨🇳").repeated(300)
+                                                    << QStringLiteral("😀🇨🇳").repeated(250) << QStringLiteral("500/500");
+    QTest::newRow("Thai beside emoji at the limit") << QStringLiteral("ก😀").repeated(300)
+                                                    << QStringLiteral("ก😀").repeated(250) << QStringLiteral("500/500");
+    QTest::newRow("Devanagari beside emoji at the limit")
+        << QStringLiteral("😀कि").repeated(300) << QStringLiteral("😀कि").repeated(250) << QStringLiteral("500/500");
 }
 
 void ReviewDiaryTest::aPastedDescriptionIsCutBetweenWholeCharacters()
@@ -1244,6 +1256,45 @@ void ReviewDiaryTest::aLongRemarkIsCutBetweenWholeCharacters()
     QTRY_COMPARE(cards().size(), 1);
     QCOMPARE(cards().first()->findChild<QLabel *>("reviewRemark")->text(),
              character.repeated(ReviewDiaryCard::maxRemarkLength - 1) + QStringLiteral("…"));
+}
+
+// A stock's name on a review card is plain text; a long one ends in "…" between whole characters at the card's
+// edge, and the pointer resting on it shows it whole.
+void ReviewDiaryTest::aLongStockNameEndsWithinItsCard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("an ampersand") << QStringLiteral("A&B");
+    QTest::newRow("markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("200 characters") << QStringLiteral("贵州茅台😀").repeated(40);
+    QTest::newRow("a flag after an emoji") << QStringLiteral("😀🇨🇳").repeated(100);
+}
+
+void ReviewDiaryTest::aLongStockNameEndsWithinItsCard()
+{
+    QFETCH(QString, name);
+    m_reviews = {reviewJson(3, 12, 20240105, "平稳", {suggestionJson("600519", name, "加仓", "回踩加")})};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QVERIFY(cards().first()->isOpen());
+    QWidget *chip = nullptr;
+    QTRY_VERIFY((chip = cards().first()->findChild<QWidget *>("suggestionChip")) && chip->isVisible());
+    auto *shownName = chip->findChild<QLabel *>("suggestionStock");
+    auto *code = chip->findChild<QLabel *>("suggestionCode");
+    QVERIFY(shownName && code);
+    for (const QWidget *part : {static_cast<QWidget *>(shownName), static_cast<QWidget *>(code)}) {
+        const QRect inChip(part->mapTo(chip, QPoint(0, 0)), part->size());
+        QTRY_VERIFY2(chip->contentsRect().contains(QRect(part->mapTo(chip, QPoint(0, 0)), part->size())),
+                     qPrintable(QStringLiteral("%1 in %2 wide").arg(inChip.right()).arg(chip->width())));
+    }
+    const QString painted = PaintedTexts::of(shownName).join(QString());
+    if (painted.endsWith(QChar(0x2026))) {
+        QVERIFY2(name.startsWith(painted.chopped(1)), qPrintable(painted));
+        QCOMPARE(WholeCharacters::endOf(name, WholeCharacters::count(painted.chopped(1))), painted.size() - 1);
+    } else {
+        QCOMPARE(painted, name);
+    }
+    QCOMPARE(PaintedTexts::of(code).join(QString()), QStringLiteral("600519"));
+    QCOMPARE(ShownWidgets::toolTipRead(shownName), name);
 }
 
 // A buy indicator's tag shows the first five characters of a longer name, whole.

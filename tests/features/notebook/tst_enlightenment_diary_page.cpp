@@ -1,3 +1,4 @@
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
@@ -582,6 +583,10 @@ private slots:
         QTest::newRow("blanks and line breaks") << "  \n\n \t" << false;
         QTest::newRow("exactly 3") << "abc" << true;
         QTest::newRow("a picture and 2 letters") << "ab\uFFFC" << true;
+        // Characters as a person counts them, not units: a flag is one, four units long.
+        QTest::newRow("a flag") << "🇨🇳" << false;
+        QTest::newRow("an emoji and a flag") << "😀🇨🇳" << false;
+        QTest::newRow("three characters of five units") << "😀🇨🇳ก" << true;
     }
 
     void bodyRule()
@@ -619,6 +624,10 @@ private slots:
         QTest::newRow("a picture counts as a character") << "图\uFFFC后" << "图\uFFFC后";
         // An emoji is one character: the 20th here, kept whole before the "…".
         QTest::newRow("no half emoji") << "一二三四五六七八九十一二三四五六七八九😀尾巴" << "一二三四五六七八九十一二三四五六七八九😀…";
+        // Mixes that split characters before: a flag after an emoji, Thai or Devanagari beside one.
+        QTest::newRow("flags after emoji") << QStringLiteral("😀🇨🇳").repeated(11) << QStringLiteral("😀🇨🇳").repeated(10) + "…";
+        QTest::newRow("Thai beside emoji") << QStringLiteral("ก😀").repeated(11) << QStringLiteral("ก😀").repeated(10) + "…";
+        QTest::newRow("Devanagari beside emoji") << QStringLiteral("😀क").repeated(11) << QStringLiteral("😀क").repeated(10) + "…";
     }
 
     void titleRule()
@@ -763,6 +772,10 @@ private slots:
         QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("0 字"));
         typeBody("  五个字啊 \n");
         QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("4 字"));
+        // An emoji, a flag, a letter with its accent and a family are one each: 30 characters of 95 units
+        // after the 6 before them (the space and the line break count).
+        typeBody(QStringLiteral("😀🇨🇳e\u0301👨\u200D👩\u200D👧ก😀").repeated(5));
+        QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("36 字"));
     }
 
     void datePickerOpensInItsRangeAndGivesMidnight()

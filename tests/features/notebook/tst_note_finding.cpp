@@ -15,6 +15,7 @@
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
+#include "support/painted_texts.h"
 #include "support/replies_in_flight.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -111,6 +112,7 @@ private slots:
     void pinningReordersAfterTheReply();
     void aClickOnACardOpensItsNoteAndOnThePinPinsIt();
     void aChoiceKeepsTheListsPlaceAndTheGroupsChosen();
+    void aLongStockTagEndsWithinItsCard();
     void foldersAreMadeTrimmedAndBlankNamesSendNothing();
     void deletingTheFilteredFolderResetsTheFilter();
 
@@ -313,6 +315,10 @@ void NoteFindingTest::previewAndTitleEndBetweenWholeCharacters_data()
     QTest::newRow("chinese and an emoji") << QStringLiteral("复😀");
     QTest::newRow("flags") << QStringLiteral("🇨🇳");
     QTest::newRow("accents") << QStringLiteral("e\u0301");
+    QTest::newRow("a flag after an emoji") << QStringLiteral("😀🇨🇳");
+    QTest::newRow("Thai beside an emoji") << QStringLiteral("สวัสดี😀ก");
+    QTest::newRow("Devanagari beside an emoji") << QStringLiteral("😀कि");
+    QTest::newRow("families with skin tones") << QStringLiteral("👨🏻\u200D👩🏼\u200D👧🏽\u200D👦🏾");
 }
 
 void NoteFindingTest::previewAndTitleEndBetweenWholeCharacters()
@@ -405,6 +411,26 @@ void NoteFindingTest::aClickOnACardOpensItsNoteAndOnThePinPinsIt()
     QCOMPARE(rows.size(), 4);
     for (const NoteListRow &row : rows)
         QCOMPARE(row.selected, row.noteId == 3);
+}
+
+// A note's stock tag wider than its card ends in "…" within it, between whole characters: it ran past the
+// card and was clipped in the middle of a character.
+void NoteFindingTest::aLongStockTagEndsWithinItsCard()
+{
+    const QString key = QStringLiteral("600000 ") + QStringLiteral("浦发银行😀🇨🇳").repeated(40);
+    m_notes = {noteJson(1, QStringLiteral("长名字"), "2026-11-28", QJsonValue::Null, {key})};
+    EnlightenmentDiaryPage *page = openPage();
+    page->listPanel()->switchTab(NoteListPanel::recentTab);
+    NoteListView *list = nullptr;
+    QTRY_VERIFY((list = NoteListProbe::shownList(page)) && NoteListProbe::rowRect(page, 1));
+    // A line is drawn in pieces, one per font: the ellipsis may be a piece of its own.
+    const QString painted = PaintedTexts::of(list->viewport()).join(QString());
+    const qsizetype start = painted.indexOf(QStringLiteral("600000"));
+    const qsizetype ellipsis = start < 0 ? -1 : painted.indexOf(QChar(0x2026), start);
+    QVERIFY2(ellipsis > start, qPrintable(painted));
+    const QString shown = painted.sliced(start, ellipsis - start);
+    QVERIFY2(key.startsWith(shown) && shown.size() < key.size(), qPrintable(shown));
+    QCOMPARE(WholeCharacters::endOf(key, WholeCharacters::count(shown)), shown.size());
 }
 
 // Choosing a note changes the selection in place: the list stays where it was scrolled, and the stock

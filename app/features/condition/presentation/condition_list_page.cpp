@@ -20,6 +20,7 @@
 #include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -307,7 +308,7 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     // One line, cut to the room left beside 编辑 and 删除: a name pasted at length pushed them out of view.
     auto *name = new ElidedLabel(PeerText::bounded(condition.conditionName));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    name->setToolTip(name->text());
+    name->setToolTip(ToolTipText::plain(PeerText::bounded(condition.conditionName, ToolTipText::maxLength)));
     name->setObjectName(QStringLiteral("conditionName"));
     QLabel *counts = TextLabel::coloured(QStringLiteral("大盘指标 %1 项 · 个股指标 %2 项")
                                              .arg(condition.marketIndicators.size())

@@ -10,6 +10,10 @@ namespace {
 
 // Longer than any member name of an operation ("insert", "attributes").
 constexpr qsizetype kKeyLength = 16;
+// Read past the preview's length, so that the character at its end is read whole: the longest common emoji,
+// a family or a profession with its skin tone, takes 7 to 11 units. One longer still is left out of the
+// preview whole.
+constexpr qsizetype kReadPast = 16;
 
 // Reads the head of a Delta's JSON text operation by operation and gathers the text of the inserts.
 // It stops at the end of the head, at the first fault, or when enough text is gathered; what a
@@ -69,7 +73,7 @@ private:
             return skipValue();
         }
         // A few units past the preview's length, so that the character at its end is read whole.
-        const qsizetype room = NotePreview::maxChars - m_gathered.size() + WholeCharacters::unitsPerCharacter;
+        const qsizetype room = NotePreview::maxChars - m_gathered.size() + kReadPast;
         std::optional<QString> text = readString(room);
         if (!text)
             return false;

@@ -32,6 +32,7 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 #include "core/utils/journal_time.h"
+#include "core/utils/whole_characters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -426,7 +427,7 @@ QCoro::Task<> EnlightenmentDiaryPage::readInSteps(QPointer<RichTextController> c
 std::optional<qsizetype> EnlightenmentDiaryPage::lengthOf(const EnlightenmentDiary &note) const
 {
     if (note.content.size() < kReadInStepsFrom)
-        return NoteContent::plainText(note.content).size();
+        return WholeCharacters::count(NoteContent::plainText(note.content));
     if (note.content == m_readLength.content)
         return m_readLength.length;
     return std::nullopt;
@@ -523,7 +524,7 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
     QString title = draft.title.trimmed();
     if (title.isEmpty())
         title = NoteTitleRule::titleFromBody(body);
-    if (body.size() < 3) {
+    if (WholeCharacters::count(body) < 3) {
         FloatingNote::show(this, QStringLiteral("正文内容不少于3个字"), kRefusalNoticeTime,
                            FloatingNote::Tone::Error);
         co_return;

@@ -1,5 +1,6 @@
 #include "features/notebook/presentation/note_content.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/rich_text_controller.h"
 
@@ -41,8 +42,8 @@ NoteText NoteContent::read(const QString &content)
         return {};
     auto delta = DeltaReader::parse(trimmed);
     if (!delta)
-        return {plainLines(content), false, trimmed.size()};
-    const qsizetype length = delta->plainText().trimmed().size();
+        return {plainLines(content), false, WholeCharacters::count(trimmed)};
+    const qsizetype length = WholeCharacters::count(delta->plainText().trimmed());
     return {std::move(*delta), true, length};
 }
 

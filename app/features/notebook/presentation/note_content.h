@@ -7,7 +7,7 @@
 class RichTextController;
 
 // A note's content read into the lines load() puts into a document: the Delta's, or for content kept as
-// plain text one line per line break; with the length of its plain text.
+// plain text one line per line break; with the length of its plain text in characters as a person counts them.
 struct NoteText
 {
     DeltaDocument lines;

@@ -14,9 +14,11 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "core/utils/peer_text.h"
 #include "features/fund/presentation/trade_list/fund_trade_list_body.h"
+#include "shared/widgets/elided_button.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/painted_list_view.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -113,7 +115,9 @@ void MobileFundTradeListPage::ensureAccounts(AccountBloc &bloc)
 
 QWidget *MobileFundTradeListPage::buildFundLine()
 {
-    auto *line = new QPushButton(m_fundName + QStringLiteral(" ▾"));
+    // A long name ends in "…" at the page's edge, whole in the tooltip.
+    auto *line = new ElidedButton(m_fundName + QStringLiteral(" ▾"));
+    line->setToolTip(ToolTipText::plain(PeerText::bounded(m_fundName, ToolTipText::maxLength)));
     line->setObjectName(QStringLiteral("fundLine"));
     line->setFlat(true);
     line->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; font-size: %1px; text-align: left;"

@@ -1,11 +1,14 @@
 #include "features/dashboard/presentation/header/dashboard_compact_top_bar.h"
 
+#include "core/utils/peer_text.h"
 #include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/button_text.h"
 #include "shared/widgets/page_icons.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -113,7 +116,8 @@ void DashboardCompactTopBar::rebuildChips()
     QList<QWidget *> chips;
     const AccountRowTabs tabbed = AccountRowTabs::of(m_row);
     for (const Account &account : tabbed.tabbed) {
-        auto *chip = new QPushButton(chipText(account.accountName), m_chips->row());
+        auto *chip = new QPushButton(ButtonText::plain(chipText(account.accountName)), m_chips->row());
+        chip->setToolTip(ToolTipText::plain(PeerText::bounded(account.accountName, ToolTipText::maxLength)));
         chip->setObjectName(QStringLiteral("accountChip"));
         chip->setProperty("accountId", account.id);
         chip->setCheckable(true);

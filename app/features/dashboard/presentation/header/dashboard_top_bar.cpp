@@ -3,7 +3,9 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/button_text.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -184,9 +186,11 @@ void DashboardTopBar::rebuildTabs()
     QList<QWidget *> tabs{overview};
     for (const Account &account : std::as_const(m_tabbed.tabbed)) {
         const bool selected = !m_row.showOverview && m_row.selectedId == account.id;
-        auto *tab = tabButton(account.accountName, QStringLiteral("accountTab"), selected, strip);
-        tab->setText(tab->fontMetrics().elidedText(account.accountName, Qt::ElideRight, maxTabTextWidth));
-        tab->setToolTip(ToolTipText::plain(account.accountName));
+        auto *tab = tabButton(QString(), QStringLiteral("accountTab"), selected, strip);
+        // The name as plain text: a button reads "&" as its shortcut's mark.
+        tab->setText(ButtonText::plain(
+            tab->fontMetrics().elidedText(PeerText::bounded(account.accountName), Qt::ElideRight, maxTabTextWidth)));
+        tab->setToolTip(ToolTipText::plain(PeerText::bounded(account.accountName, ToolTipText::maxLength)));
         tab->setProperty("accountId", account.id);
         connect(tab, &QPushButton::clicked, this, [this, tab, id = account.id] {
             tab->setChecked(!m_row.showOverview && m_row.selectedId == id);

@@ -8,7 +8,9 @@
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 #include "shared/widgets/wrapped_label.h"
 
 #include <QHBoxLayout>
@@ -18,6 +20,9 @@
 #include <algorithm>
 
 namespace {
+
+// The most a stock's code takes before it is cut: a code is six digits, but a server's may be any text.
+constexpr int kReviewCodeWidth = 120;
 
 QLabel *planBadge(const QString &suggestion, QWidget *parent)
 {
@@ -44,7 +49,11 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     const bool named = !suggestion.stockName.isEmpty();
     QFont nameFont = AppTheme::font(AppTheme::TextStyle::Body);
     nameFont.setWeight(QFont::DemiBold);
-    auto *name = TextLabel::plain(PeerText::bounded(named ? suggestion.stockName : suggestion.stockCode), this);
+    const QString &shownName = named ? suggestion.stockName : suggestion.stockCode;
+    // Cut with "…" at the card's edge, whole in its tooltip: a long name ran past the card.
+    auto *name = new ElidedLabel(PeerText::bounded(shownName), this);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    name->setToolTip(ToolTipText::plain(PeerText::bounded(shownName, ToolTipText::maxLength)));
     name->setObjectName(QStringLiteral("suggestionStock"));
     name->setFont(nameFont);
     auto *head = new QHBoxLayout;
@@ -52,8 +61,12 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     head->addWidget(planBadge(suggestion.suggestion, this));
     head->addWidget(name);
     if (named && !suggestion.stockCode.isEmpty()) {
-        QLabel *code = TextLabel::coloured(PeerText::bounded(suggestion.stockCode),
-                                           AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+        auto *code = new ElidedLabel(PeerText::bounded(suggestion.stockCode), this);
+        code->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        code->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+        // A layout short of room takes it from every part alike: the code keeps its few digits whole.
+        code->setMinimumWidth(std::min(code->sizeHint().width(), kReviewCodeWidth));
+        TextLabel::setColour(code, AppTheme::secondaryText());
         code->setObjectName(QStringLiteral("suggestionCode"));
         head->addWidget(code);
     }

@@ -8,6 +8,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "core/utils/peer_text.h"
+#include "core/utils/whole_characters.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -221,6 +222,7 @@ void NoteEditorPanel::setSaving(bool saving)
 
 void NoteEditorPanel::showLength()
 {
-    const int length = m_controller ? int(m_controller->plainText().trimmed().size()) : 0;
+    // Characters as a person counts them: an emoji or a flag is one.
+    const qsizetype length = m_controller ? WholeCharacters::count(m_controller->plainText().trimmed()) : 0;
     m_length->setText(QStringLiteral("%1 字").arg(length));
 }

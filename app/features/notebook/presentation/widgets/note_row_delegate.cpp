@@ -357,7 +357,10 @@ void NoteRowDelegate::paintTags(QPainter *painter, const QRect &area, const QStr
         painter->drawRoundedRect(QRectF(box), kTagRadius, kTagRadius);
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(AppTheme::stockTag());
-        painter->drawText(box.adjusted(tagInset(), kTagPadY, 0, -kTagPadY), Qt::AlignLeft | Qt::AlignVCenter, key);
+        // A tag wider than the row ends in "…" within its box, between whole characters.
+        const QRect text = box.adjusted(tagInset(), kTagPadY, -tagInset(), -kTagPadY);
+        const QString shown = tag > area.width() ? m_captionMetrics.elidedText(key, Qt::ElideRight, text.width()) : key;
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         x += tag + kTagGap;
     }
 }
