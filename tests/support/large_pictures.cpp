@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -63,7 +64,7 @@ QByteArray header(QSize size)
 class RowDeflater
 {
 public:
-    RowDeflater() { deflateInit(&m_stream, Z_BEST_COMPRESSION); }
+    explicit RowDeflater(int level = Z_BEST_COMPRESSION) { deflateInit(&m_stream, level); }
     ~RowDeflater() { deflateEnd(&m_stream); }
 
     void add(QByteArray row, bool last)
@@ -236,15 +237,23 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
                                                                   {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
                                                                   {0, 1, 1, 2}}
                                                : std::vector<Grid>{{0, 0, 1, 1}};
-    RowDeflater deflater;
+    // Fast rather than small: tens of megapixels of them are made in a test.
+    RowDeflater deflater(Z_BEST_SPEED);
     for (std::size_t pass = 0; pass < grids.size(); ++pass) {
         const Grid grid = grids[pass];
         if (grid.x >= size.width() || grid.y >= size.height())
             continue;
+        // The columns of the pass left of the middle, then those right of it.
+        const int columns = (size.width() - grid.x + grid.dx - 1) / grid.dx;
+        const int leftColumns = std::max(0, (size.width() / 2 - grid.x + grid.dx - 1) / grid.dx);
         for (int y = grid.y; y < size.height(); y += grid.dy) {
-            QByteArray row(1, '\0');
-            for (int x = grid.x; x < size.width(); x += grid.dx)
-                row.append(pixels[std::size_t(quarterOf(size, x, y))]);
+            const int top = y < size.height() / 2 ? 0 : 2;
+            const QByteArray &left = pixels[std::size_t(top)];
+            const QByteArray &right = pixels[std::size_t(top + 1)];
+            QByteArray row(1 + qsizetype(columns) * left.size(), '\0');
+            char *at = row.data() + 1;
+            for (int i = 0; i < columns; ++i, at += left.size())
+                std::memcpy(at, (i < leftColumns ? left : right).constData(), std::size_t(left.size()));
             deflater.add(row, false);
         }
     }
