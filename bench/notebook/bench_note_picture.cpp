@@ -7,6 +7,15 @@
 // - the baseline: PictureBytes::read of the same picture at the width the note shows it, on the calling
 //   thread.
 // Counter longest_turn_over_decode (goal: at most 0.25): the window's longest wait over one decode.
+//
+// A 5600 x 5600 screenshot of 6 MB copied in another program and pasted into a note, as the clipboard
+// of X11 and Wayland offers it (PNG bytes, and a bitmap decoded from them on the thread that asks for it),
+// in the same window, against what the paste used to cost the window:
+// - the clock runs from Ctrl+V until the picture is shown loaded in the note, and the longest the event
+//   loop went without a turn meanwhile is taken;
+// - the baseline: the clipboard's bitmap asked for on the window's thread (QMimeData::imageData(), a
+//   whole decode of the PNG, the fastest plain Qt way to a bitmap of it).
+// Counter longest_turn_over_bitmap (goal: at most 0.25).
 #include "core/utils/picture_bytes.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
@@ -18,6 +27,7 @@
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
+#include "support/other_programs_clipboard.h"
 #include "support/threads_at_exit.h"
 #include "support/work_done.h"
 
@@ -47,6 +57,9 @@ using PasteClock = std::chrono::steady_clock;
 
 constexpr QSize kFirstWindowSize(1280, 720);
 constexpr QSize kPastedSize(8000, 8000);
+constexpr QSize kCopiedScreenshotSize(5600, 5600);
+// Noise in each row that makes the screenshot's PNG about 6 MB, as a real one of that size.
+constexpr int kCopiedScreenshotNoise = 352;
 constexpr std::chrono::seconds kLongestPaste{120};
 const QString kUploadPath = JournalServerFixture::api("/enlightenment/diary/upload-image");
 const QString kPicturesPrefix = JournalServerFixture::api("/uploads/");
@@ -138,6 +151,12 @@ public:
     {
         auto *data = new QMimeData;
         data->setData("image/png", bytes);
+        paste(data);
+    }
+
+    // Pastes what the clipboard holds (taking it) into the note's editor.
+    void paste(QMimeData *data)
+    {
         QGuiApplication::clipboard()->setMimeData(data);
         RichTextEditor *editor = page->editorPanel()->editor();
         editor->setFocus();
@@ -209,6 +228,44 @@ void BM_PasteLargePictureTurnRatio(benchmark::State &state)
     state.counters["picture_kb"] = double(picture.size()) / 1024;
 }
 
+void BM_PasteFromAnotherProgramTurnRatio(benchmark::State &state)
+{
+    ThreadsAtExit::watch();
+    const QByteArray picture
+        = LargePictures::png(kCopiedScreenshotSize, QColor(0x33, 0x66, 0x99), kCopiedScreenshotNoise);
+    EditedNoteWindow notebook;
+    PasteClock::duration longestTurn{};
+    PasteClock::duration bitmaps{};
+    int pasted = 0;
+    for (auto _ : state) {
+        TurnWatch turns;
+        turns.start();
+        notebook.paste(new OtherProgramsClipboard(QStringLiteral("image/png"), picture));
+        ++pasted;
+        if (!runUntil([&] { return notebook.loadedPictures() == pasted; })) {
+            WorkDone::fail(state, "the pasted picture never showed in the note");
+            return;
+        }
+        longestTurn = std::max(longestTurn, turns.stop());
+
+        const OtherProgramsClipboard offered(QStringLiteral("image/png"), picture);
+        const auto bitmapStart = PasteClock::now();
+        const QImage bitmap = qvariant_cast<QImage>(offered.imageData());
+        bitmaps += PasteClock::now() - bitmapStart;
+        if (bitmap.size() != kCopiedScreenshotSize) {
+            WorkDone::fail(state, "the baseline's bitmap did not decode");
+            return;
+        }
+    }
+    const double bitmapMs = std::chrono::duration<double, std::milli>(bitmaps).count() / double(state.iterations());
+    const double longestMs = std::chrono::duration<double, std::milli>(longestTurn).count();
+    state.counters["longest_turn_over_bitmap"] = longestMs / bitmapMs;
+    state.counters["longest_turn_ms"] = longestMs;
+    state.counters["bitmap_ms"] = bitmapMs;
+    state.counters["picture_kb"] = double(picture.size()) / 1024;
+}
+
 } // namespace
 
 BENCHMARK(BM_PasteLargePictureTurnRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteFromAnotherProgramTurnRatio)->Unit(benchmark::kMillisecond)->Iterations(3);

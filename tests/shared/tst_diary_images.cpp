@@ -22,6 +22,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
+#include "support/other_programs_clipboard.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -324,8 +325,13 @@ private slots:
         QTest::addColumn<bool>("picture");
         QTest::newRow("bitmap") << "bitmap" << true;
         QTest::newRow("PNG data only") << "png" << true;
-        QTest::newRow("bitmap and PNG data: the bitmap") << "bitmap+png" << true;
+        QTest::newRow("JPEG data only") << "jpeg" << true;
+        // The bytes are what a bitmap of another program is made from here: taken as they are.
+        QTest::newRow("bitmap and PNG data: the PNG data") << "bitmap+png" << true;
+        QTest::newRow("another program's picture: its PNG") << "other program" << true;
+        QTest::newRow("a TIFF of another program, made a PNG") << "other program tiff" << true;
         QTest::newRow("a .JPG file") << "jpg file" << true;
+        QTest::newRow("bitmap and a .JPG file: the bitmap") << "bitmap+jpg file" << true;
         QTest::newRow("a PDF file") << "pdf file" << false;
         QTest::newRow("text alone") << "text" << false;
         QTest::newRow("nothing") << "" << false;
@@ -339,12 +345,17 @@ private slots:
         const QImage bitmap = flat(20, 10);
         const QByteArray png = encoded(flat(5, 5), "PNG");
         const QByteArray jpg = encoded(flat(7, 7), "JPEG");
-        auto *data = new QMimeData;
+        const QByteArray tiff = encoded(flat(6, 4), "TIFF");
+        QMimeData *data = offered == "other program"        ? new OtherProgramsClipboard("image/png", png)
+                          : offered == "other program tiff" ? new OtherProgramsClipboard("image/tiff", tiff)
+                                                            : new QMimeData;
         if (offered.contains("bitmap"))
             data->setImageData(bitmap);
         if (offered.contains("png"))
             data->setData("image/png", png);
-        if (offered == "jpg file")
+        if (offered == "jpeg")
+            data->setData("image/jpeg", jpg);
+        if (offered.contains("jpg file"))
             data->setUrls({QUrl::fromLocalFile(writeFile(folder, "照片.JPG", jpg))});
         if (offered == "pdf file")
             data->setUrls({QUrl::fromLocalFile(writeFile(folder, "report.pdf", "%PDF-1.4"))});
@@ -355,12 +366,37 @@ private slots:
         const std::optional<ClipboardImageBytes> read = await(ClipboardImage::getClipboardImageBytes());
 
         QCOMPARE(read.has_value(), picture);
-        if (offered.contains("bitmap"))
-            QCOMPARE(decodedSize(read->bytes), QSize(20, 10));
-        else if (offered == "png")
+        if (offered.contains("png") || offered == "other program")
             QCOMPARE(read->bytes, png);
-        else if (offered == "jpg file")
+        else if (offered.contains("bitmap"))
+            QCOMPARE(decodedSize(read->bytes), QSize(20, 10));
+        else if (offered == "other program tiff")
+            QCOMPARE(decodedSize(read->bytes), QSize(6, 4));
+        else if (offered == "jpeg" || offered == "jpg file")
             QCOMPARE(read->bytes, jpg);
+    }
+
+    // Mend: a picture copied in another program (a 5600 x 5600 screenshot) was decoded whole by the paste
+    // on the window's thread, to be encoded again. Given such a picture on the clipboard, when it is
+    // pasted, then the paste gives the window back having decoded nothing, and the picture's own bytes
+    // arrive at the server later.
+    void aPictureOfAnotherProgramIsNotDecodedOnTheWindowsThread()
+    {
+        const QByteArray png = LargePictures::png(QSize(5600, 5600), QColor(0x33, 0x66, 0x99));
+        auto *data = new OtherProgramsClipboard("image/png", png);
+        setClipboard(data);
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        QCoro::Task<bool> paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller);
+
+        QCOMPARE(data->bitmapsDecodedOnTheWindowsThread(), 0);
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
+        QVERIFY(await(std::move(paste)));
+        QCOMPARE(data->bitmapsDecodedOnTheWindowsThread(), 0);
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        QCOMPARE(DemoMultipart::file(server().lastRequest())->bytes, png);
+        QVERIFY(controller->plainText().contains(QChar::ObjectReplacementCharacter));
     }
 
     void pictureGoesInPlaceOfTheSelection_data()

@@ -3,6 +3,14 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 namespace {
@@ -16,6 +24,12 @@ void appendBigEndian(QByteArray &out, quint32 value)
     out.append(bytes, 4);
 }
 
+void appendLittleEndian(QByteArray &out, quint32 value, int length)
+{
+    for (int i = 0; i < length; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
 void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
 {
     appendBigEndian(out, quint32(data.size()));
@@ -25,17 +39,54 @@ void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
         out, quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
 }
 
-QByteArray header(QSize size)
+QByteArray pngHeader(QSize size, int bitDepth, int colourType, bool interlaced)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray fields;
     appendBigEndian(fields, quint32(size.width()));
     appendBigEndian(fields, quint32(size.height()));
-    // 8 bits a channel, RGB, deflate, adaptive filters, no interlace.
-    fields.append("\x08\x02\x00\x00\x00", 5);
+    // deflate, adaptive filters
+    fields.append(char(bitDepth));
+    fields.append(char(colourType));
+    fields.append('\0');
+    fields.append('\0');
+    fields.append(interlaced ? '\1' : '\0');
     appendChunk(out, "IHDR", fields);
     return out;
 }
+
+QByteArray header(QSize size)
+{
+    return pngHeader(size, 8, 2, false);
+}
+
+// Compresses rows one after the other into one zlib stream.
+class RowDeflater
+{
+public:
+    explicit RowDeflater(int level = Z_BEST_COMPRESSION) { deflateInit(&m_stream, level); }
+    ~RowDeflater() { deflateEnd(&m_stream); }
+
+    void add(QByteArray row, bool last)
+    {
+        m_stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        m_stream.avail_in = uInt(row.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            m_stream.next_out = reinterpret_cast<Bytef *>(m_buffer.data());
+            m_stream.avail_out = uInt(m_buffer.size());
+            deflate(&m_stream, flush);
+            m_compressed.append(m_buffer.constData(), m_buffer.size() - m_stream.avail_out);
+        } while (m_stream.avail_out == 0);
+    }
+
+    QByteArray compressed() const { return m_compressed; }
+
+private:
+    z_stream m_stream{};
+    QByteArray m_buffer = QByteArray(1 << 16, Qt::Uninitialized);
+    QByteArray m_compressed;
+};
 
 // One row as the PNG filter "none" stores it: the filter byte, then the pixels.
 QByteArray flatRow(int width, QColor colour)
@@ -63,33 +114,92 @@ void sprinkle(QByteArray &row, int width, int noisyPixels, QRandomGenerator &ran
     }
 }
 
+// Which quarter a pixel lies in: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+int quarterOf(QSize size, int x, int y)
+{
+    return (x < size.width() / 2 ? 0 : 1) + (y < size.height() / 2 ? 0 : 2);
+}
+
+struct PngFormat
+{
+    int colourType;
+    int bitDepth;
+};
+
+PngFormat pngFormatOf(LargePictures::PngLayout layout)
+{
+    using LargePictures::PngLayout;
+    switch (layout) {
+    case PngLayout::Grey8:
+        return {0, 8};
+    case PngLayout::Grey16:
+        return {0, 16};
+    case PngLayout::GreyAlpha8:
+        return {4, 8};
+    case PngLayout::Rgb8:
+        return {2, 8};
+    case PngLayout::Rgb16:
+        return {2, 16};
+    case PngLayout::Rgba8:
+        return {6, 8};
+    case PngLayout::Rgba16:
+        return {6, 16};
+    case PngLayout::Palette:
+        return {3, 8};
+    }
+    return {2, 8};
+}
+
+// The stored bytes of one pixel of the quarter's colour.
+QByteArray pngPixel(const QColor &colour, int quarter, PngFormat format)
+{
+    QByteArray samples;
+    const auto put = [&](int value) {
+        samples.append(char(value));
+        if (format.bitDepth == 16)
+            samples.append(char(value)); // value * 257: the same byte twice
+    };
+    switch (format.colourType) {
+    case 0:
+        put(colour.red());
+        break;
+    case 4:
+        put(colour.red());
+        put(colour.alpha());
+        break;
+    case 2:
+        put(colour.red());
+        put(colour.green());
+        put(colour.blue());
+        break;
+    case 6:
+        put(colour.red());
+        put(colour.green());
+        put(colour.blue());
+        put(colour.alpha());
+        break;
+    case 3:
+        samples.append(char(quarter));
+        break;
+    }
+    return samples;
+}
+
 } // namespace
 
 QByteArray LargePictures::png(QSize size, QColor colour, int noisyPixels)
 {
     const QByteArray flat = flatRow(size.width(), colour);
     QRandomGenerator random(size.width() ^ size.height());
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    QByteArray compressed;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    RowDeflater deflater;
     for (int y = 0; y < size.height(); ++y) {
         QByteArray row = flat;
         if (noisyPixels > 0)
             sprinkle(row, size.width(), noisyPixels, random);
-        stream.next_in = reinterpret_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            stream.avail_out = uInt(buffer.size());
-            deflate(&stream, flush);
-            compressed.append(buffer.constData(), buffer.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
+        deflater.add(row, y + 1 == size.height());
     }
-    deflateEnd(&stream);
     QByteArray out = header(size);
-    appendChunk(out, "IDAT", compressed);
+    appendChunk(out, "IDAT", deflater.compressed());
     appendChunk(out, "IEND", {});
     return out;
 }
@@ -106,5 +216,316 @@ QByteArray LargePictures::pngClaiming(QSize size)
     QByteArray out = header(size);
     appendChunk(out, "IDAT", compressed);
     appendChunk(out, "IEND", {});
+    return out;
+}
+
+QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, PngLayout layout, bool interlaced)
+{
+    const PngFormat format = pngFormatOf(layout);
+    std::array<QByteArray, 4> pixels;
+    for (int quarter = 0; quarter < 4; ++quarter)
+        pixels[std::size_t(quarter)] = pngPixel(colours[std::size_t(quarter)], quarter, format);
+    // Adam7: each pass a grid (start column, start row, step across, step down); else one grid of all.
+    struct Grid
+    {
+        int x;
+        int y;
+        int dx;
+        int dy;
+    };
+    const std::vector<Grid> grids = interlaced ? std::vector<Grid>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                  {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                  {0, 1, 1, 2}}
+                                               : std::vector<Grid>{{0, 0, 1, 1}};
+    // Fast rather than small: tens of megapixels of them are made in a test.
+    RowDeflater deflater(Z_BEST_SPEED);
+    for (std::size_t pass = 0; pass < grids.size(); ++pass) {
+        const Grid grid = grids[pass];
+        if (grid.x >= size.width() || grid.y >= size.height())
+            continue;
+        // The columns of the pass left of the middle, then those right of it.
+        const int columns = (size.width() - grid.x + grid.dx - 1) / grid.dx;
+        const int leftColumns = std::max(0, (size.width() / 2 - grid.x + grid.dx - 1) / grid.dx);
+        for (int y = grid.y; y < size.height(); y += grid.dy) {
+            const int top = y < size.height() / 2 ? 0 : 2;
+            const QByteArray &left = pixels[std::size_t(top)];
+            const QByteArray &right = pixels[std::size_t(top + 1)];
+            QByteArray row(1 + qsizetype(columns) * left.size(), '\0');
+            char *at = row.data() + 1;
+            for (int i = 0; i < columns; ++i, at += left.size())
+                std::memcpy(at, (i < leftColumns ? left : right).constData(), std::size_t(left.size()));
+            deflater.add(row, false);
+        }
+    }
+    deflater.add({}, true);
+    QByteArray out = pngHeader(size, format.bitDepth, format.colourType, interlaced);
+    if (layout == PngLayout::Palette) {
+        QByteArray palette;
+        QByteArray opacities;
+        for (const QColor &colour : colours) {
+            palette.append(char(colour.red()));
+            palette.append(char(colour.green()));
+            palette.append(char(colour.blue()));
+            opacities.append(char(colour.alpha()));
+        }
+        appendChunk(out, "PLTE", palette);
+        if (opacities.count(char(255)) != opacities.size())
+            appendChunk(out, "tRNS", opacities);
+    }
+    appendChunk(out, "IDAT", deflater.compressed());
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+QByteArray LargePictures::jpegInQuarters(QSize size, const Quarters &colours, bool progressive, int orientation)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&encoder, &buffer, &length);
+    encoder.image_width = JDIMENSION(size.width());
+    encoder.image_height = JDIMENSION(size.height());
+    encoder.input_components = 3;
+    encoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    if (orientation != 0) {
+        // EXIF: little-endian TIFF, one directory of one entry, the orientation (a short).
+        QByteArray exif("Exif\0\0II\x2a\0\x08\0\0\0", 14);
+        appendLittleEndian(exif, 1, 2);
+        appendLittleEndian(exif, 0x0112, 2);
+        appendLittleEndian(exif, 3, 2);
+        appendLittleEndian(exif, 1, 4);
+        appendLittleEndian(exif, quint32(orientation), 4);
+        appendLittleEndian(exif, 0, 4);
+        jpeg_write_marker(&encoder, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()),
+                          unsigned(exif.size()));
+    }
+    std::vector<unsigned char> row(std::size_t(size.width()) * 3);
+    while (encoder.next_scanline < encoder.image_height) {
+        const int y = int(encoder.next_scanline);
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor &colour = colours[std::size_t(quarterOf(size, x, y))];
+            unsigned char *pixel = row.data() + std::size_t(x) * 3;
+            pixel[0] = uchar(colour.red());
+            pixel[1] = uchar(colour.green());
+            pixel[2] = uchar(colour.blue());
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    const QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
+    std::free(buffer);
+    return out;
+}
+
+QByteArray LargePictures::lossyWebpInQuarters(QSize size, const Quarters &colours)
+{
+    WebPConfig config;
+    WebPConfigInit(&config);
+    config.method = 0;
+    config.quality = 50;
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 0;
+    picture.colorspace = WEBP_YUV420;
+    picture.width = size.width();
+    picture.height = size.height();
+    if (!WebPPictureAlloc(&picture))
+        return {};
+    // The planes straight, as the encoder's own conversion fills them (BT.601, studio range).
+    const auto luma = [](const QColor &c) {
+        return uint8_t((16839 * c.red() + 33059 * c.green() + 6420 * c.blue() + (16 << 16) + (1 << 15)) >> 16);
+    };
+    const auto blueDifference = [](const QColor &c) {
+        return uint8_t((-9719 * c.red() - 19081 * c.green() + 28800 * c.blue() + (128 << 16) + (1 << 15)) >> 16);
+    };
+    const auto redDifference = [](const QColor &c) {
+        return uint8_t((28800 * c.red() - 24116 * c.green() - 4684 * c.blue() + (128 << 16) + (1 << 15)) >> 16);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.y[std::size_t(y) * std::size_t(picture.y_stride) + std::size_t(x)]
+                = luma(colours[std::size_t(quarterOf(size, x, y))]);
+    }
+    const QSize half((size.width() + 1) / 2, (size.height() + 1) / 2);
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            const QColor &colour = colours[std::size_t(quarterOf(size, x * 2, y * 2))];
+            const std::size_t at = std::size_t(y) * std::size_t(picture.uv_stride) + std::size_t(x);
+            picture.u[at] = blueDifference(colour);
+            picture.v[at] = redDifference(colour);
+        }
+    }
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = &WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool encoded = WebPEncode(&config, &picture) != 0;
+    WebPPictureFree(&picture);
+    const QByteArray out = encoded ? QByteArray(reinterpret_cast<const char *>(writer.mem), qsizetype(writer.size))
+                                   : QByteArray();
+    WebPMemoryWriterClear(&writer);
+    return out;
+}
+
+QByteArray LargePictures::losslessWebp(QSize size, QColor colour)
+{
+    // A lossless bit stream, its bits from the lowest of each byte: every prefix code is a "simple" one
+    // of a single symbol, which takes no bits, so the pixels themselves are no bits at all.
+    QByteArray bits;
+    quint64 pending = 0;
+    int pendingBits = 0;
+    const auto put = [&](quint32 value, int count) {
+        pending |= quint64(value) << pendingBits;
+        pendingBits += count;
+        while (pendingBits >= 8) {
+            bits.append(char(pending & 0xff));
+            pending >>= 8;
+            pendingBits -= 8;
+        }
+    };
+    const bool alpha = colour.alpha() != 255;
+    put(0x2f, 8);
+    put(quint32(size.width() - 1), 14);
+    put(quint32(size.height() - 1), 14);
+    put(alpha ? 1 : 0, 1);
+    put(0, 3); // version
+    put(0, 1); // no transform
+    put(0, 1); // no colour cache
+    put(0, 1); // one group of prefix codes for the whole picture
+    const auto singleSymbol = [&](int symbol) {
+        put(1, 1); // simple code
+        put(0, 1); // one symbol
+        put(1, 1); // of eight bits
+        put(quint32(symbol), 8);
+    };
+    singleSymbol(colour.green());
+    singleSymbol(colour.red());
+    singleSymbol(colour.blue());
+    singleSymbol(colour.alpha());
+    singleSymbol(0); // distance
+    put(0, 7);       // to the byte
+    QByteArray chunk = bits;
+    if (chunk.size() % 2)
+        chunk.append('\0');
+    QByteArray out("RIFF");
+    appendLittleEndian(out, quint32(4 + 8 + chunk.size()), 4);
+    out.append("WEBPVP8L");
+    appendLittleEndian(out, quint32(bits.size()), 4);
+    out.append(chunk);
+    return out;
+}
+
+namespace {
+
+int writeGifBytes(GifFileType *gif, const GifByteType *data, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+    return length;
+}
+
+} // namespace
+
+QByteArray LargePictures::gifInQuarters(QSize size, const Quarters &colours, bool interlaced)
+{
+    QByteArray out;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&out, &writeGifBytes, &error);
+    if (!gif)
+        return {};
+    EGifSetGifVersion(gif, true);
+    GifColorType table[4];
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (int i = 0; i < 4; ++i) {
+        table[i] = {GifByteType(colours[std::size_t(i)].red()), GifByteType(colours[std::size_t(i)].green()),
+                    GifByteType(colours[std::size_t(i)].blue())};
+        if (colours[std::size_t(i)].alpha() < 255)
+            transparent = i;
+    }
+    ColorMapObject *map = GifMakeMapObject(4, table);
+    EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, map);
+    if (transparent != NO_TRANSPARENT_COLOR) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, transparent};
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&control, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+    }
+    EGifPutImageDesc(gif, 0, 0, size.width(), size.height(), interlaced, nullptr);
+    std::vector<GifPixelType> row(std::size_t(size.width()));
+    const auto putRow = [&](int y) {
+        for (int x = 0; x < size.width(); ++x)
+            row[std::size_t(x)] = GifPixelType(quarterOf(size, x, y));
+        EGifPutLine(gif, row.data(), size.width());
+    };
+    if (interlaced) {
+        const int starts[] = {0, 4, 2, 1};
+        const int steps[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int y = starts[pass]; y < size.height(); y += steps[pass])
+                putRow(y);
+        }
+    } else {
+        for (int y = 0; y < size.height(); ++y)
+            putRow(y);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+QByteArray LargePictures::bmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel)
+{
+    const bool indexed = bitsPerPixel == 8;
+    const qint64 stride = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    const quint32 tableLength = indexed ? 256 * 4 : 0;
+    const quint32 pixelsAt = 14 + 40 + tableLength;
+    QByteArray out("BM");
+    appendLittleEndian(out, quint32(pixelsAt + stride * size.height()), 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, pixelsAt, 4);
+    appendLittleEndian(out, 40, 4);
+    appendLittleEndian(out, quint32(size.width()), 4);
+    appendLittleEndian(out, quint32(size.height()), 4);
+    appendLittleEndian(out, 1, 2);
+    appendLittleEndian(out, quint32(bitsPerPixel), 2);
+    appendLittleEndian(out, 0, 4); // uncompressed
+    appendLittleEndian(out, quint32(stride * size.height()), 4);
+    appendLittleEndian(out, 2835, 4);
+    appendLittleEndian(out, 2835, 4);
+    appendLittleEndian(out, indexed ? 256 : 0, 4);
+    appendLittleEndian(out, 0, 4);
+    for (quint32 i = 0; i < tableLength / 4; ++i) {
+        const QColor colour = i < 4 ? colours[i] : QColor(Qt::black);
+        out.append(char(colour.blue()));
+        out.append(char(colour.green()));
+        out.append(char(colour.red()));
+        out.append('\0');
+    }
+    out.reserve(out.size() + stride * size.height());
+    QByteArray row(stride, '\0');
+    for (int stored = 0; stored < size.height(); ++stored) {
+        const int y = size.height() - 1 - stored;
+        for (int x = 0; x < size.width(); ++x) {
+            const int quarter = quarterOf(size, x, y);
+            if (indexed) {
+                row[x] = char(quarter);
+                continue;
+            }
+            const QColor &colour = colours[std::size_t(quarter)];
+            row[qsizetype(x) * 3] = char(colour.blue());
+            row[qsizetype(x) * 3 + 1] = char(colour.green());
+            row[qsizetype(x) * 3 + 2] = char(colour.red());
+        }
+        out.append(row);
+    }
     return out;
 }

@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QSize>
 
-// PNG pictures of tens of megapixels, made a row at a time: a test never holds one decoded, which
+#include <array>
+
+// Pictures of tens of megapixels, made a row at a time: a test never holds one decoded, which
 // would take hundreds of megabytes (and which Qt refuses to hold at all past its allocation limit).
 namespace LargePictures {
 
@@ -15,5 +17,42 @@ QByteArray png(QSize size, QColor colour, int noisyPixels = 0);
 // A PNG whose header claims `size`, followed by a few pixels only: what a decompression bomb
 // shows before it is read.
 QByteArray pngClaiming(QSize size);
+
+// The four colours of a picture cut in quarters: top left, top right, bottom left, bottom right (the
+// halves rounded down go to the left and the top). A picture that shows them at each quarter's middle
+// has its rows and columns in place.
+using Quarters = std::array<QColor, 4>;
+
+// How a PNG stores its pixels.
+enum class PngLayout {
+    Grey8,
+    Grey16,
+    GreyAlpha8,
+    Rgb8,
+    Rgb16,
+    Rgba8,
+    Rgba16,
+    Palette,  // up to four colours, with a transparency table where one is not opaque
+};
+
+// A PNG in quarters: a grey layout takes each colour's red as its grey, one without alpha takes the
+// colours as opaque. `interlaced`: Adam7, its passes written one after the other.
+QByteArray pngInQuarters(QSize size, const Quarters &colours, PngLayout layout, bool interlaced = false);
+
+// A JPEG in quarters (YCbCr, its colour halved each way), baseline or progressive; with an EXIF
+// orientation (1 to 8) when `orientation` is not 0.
+QByteArray jpegInQuarters(QSize size, const Quarters &colours, bool progressive, int orientation = 0);
+
+// A lossy WebP in quarters, opaque (its colour halved each way).
+QByteArray lossyWebpInQuarters(QSize size, const Quarters &colours);
+// A lossless WebP of one colour, with alpha when the colour has it: a few bytes whatever its size.
+QByteArray losslessWebp(QSize size, QColor colour);
+
+// A GIF in quarters (a table of four colours; an alpha below 255 makes that one transparent).
+QByteArray gifInQuarters(QSize size, const Quarters &colours, bool interlaced);
+
+// An uncompressed BMP in quarters, stored bottom-up: 8 bits a pixel with a table of the four colours,
+// or 24 bits a pixel.
+QByteArray bmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel);
 
 } // namespace LargePictures

@@ -1,22 +1,44 @@
 #include "core/utils/picture_bytes.h"
 
+#include "core/utils/bmp_picture_reader.h"
+#include "core/utils/gif_picture_reader.h"
+#include "core/utils/jpeg_picture_reader.h"
+#include "core/utils/png_picture_reader.h"
+#include "core/utils/webp_picture_reader.h"
+
 #include <QBuffer>
 #include <QImageReader>
-#include <QList>
+#include <QTransform>
 
 #include <cmath>
 
 namespace {
 
+using Refusal = PictureBytes::Refusal;
+
+// Bytes a pixel of every picture read here (8 bits a channel, with alpha or an unused byte).
+constexpr qint64 kResultPixelBytes = 4;
 // The widest pixel Qt decodes into (16 bits a channel, with alpha).
-constexpr qint64 kWidestPixelBytes = 8;
+constexpr qint64 kWidestQtPixelBytes = 8;
 // Telling a picture from other bytes needs no more than this of it.
 constexpr int kCheckSide = 64;
 
-bool isOfferedPictureFormat(const QByteArray &format)
+enum class PictureKind { Png, Jpeg, Gif, Webp, Bmp, Other };
+
+// By the signature its bytes start with: the formats the pickers offer.
+PictureKind kindOf(const QByteArray &bytes)
 {
-    static const QList<QByteArray> formats{"png", "jpeg", "gif", "webp", "bmp"};
-    return formats.contains(format);
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return PictureKind::Png;
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return PictureKind::Jpeg;
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return PictureKind::Gif;
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return PictureKind::Webp;
+    if (bytes.startsWith("BM"))
+        return PictureKind::Bmp;
+    return PictureKind::Other;
 }
 
 qint64 pixelsOf(QSize size)
@@ -30,8 +52,57 @@ qint64 allocationLimitBytes()
     return qint64(QImageReader::allocationLimit()) * 1024 * 1024;
 }
 
+// `size` made small enough that `pixelBytes` a pixel of it fit in Qt's allocation limit, proportions kept.
+QSize withinAllocationLimit(QSize size, qint64 pixelBytes)
+{
+    const qint64 budget = allocationLimitBytes() / pixelBytes;
+    if (budget == 0 || pixelsOf(size) <= budget)
+        return size;
+    const double shrink = std::sqrt(double(budget) / double(pixelsOf(size)));
+    return PictureBytes::fittedWithin(size, QSize(int(size.width() * shrink), int(size.height() * shrink)));
+}
+
+// Whether an EXIF orientation stands the stored picture on its side.
+bool turnsAQuarter(int orientation)
+{
+    return orientation >= 5;
+}
+
+// The stored picture turned as the EXIF orientation says (mirrored or flipped first, then a quarter
+// clockwise, as the standard numbers them).
+QImage oriented(QImage image, int orientation)
+{
+    const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
+    const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+    if (orientation == 8)
+        return image.transformed(QTransform().rotate(270));
+    if (mirror || flip)
+        image = image.mirrored(mirror, flip);
+    if (orientation == 5 || orientation == 6 || orientation == 7)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// Reads a picture whose kind the reader knows: its size first, refused unread past the bound, then
+// straight at the size wanted.
+template<typename Reader>
+std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orientation = 1)
+{
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return std::unexpected(Refusal::NotAPicture);
+    if (pixelsOf(stored) > PictureBytes::maxPixels)
+        return std::unexpected(Refusal::TooLarge);
+    // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
+    const QSize wanted = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
+    const QImage image = reader.read(withinAllocationLimit(wanted, kResultPixelBytes));
+    if (image.isNull())
+        return std::unexpected(Refusal::NotAPicture);
+    return oriented(image, orientation);
+}
+
 // Whether Qt may hold the whole picture, in the format its header says it decodes into.
-bool fitsWhole(QSize stored, QImage::Format format)
+bool qtHoldsWhole(QSize stored, QImage::Format format)
 {
     const qint64 limit = allocationLimitBytes();
     if (limit == 0)
@@ -40,17 +111,29 @@ bool fitsWhole(QSize stored, QImage::Format format)
     return pixelsOf(stored) * std::max(bits, 8) / 8 <= limit;
 }
 
-// The size a scaled read of a picture that does not fit whole may ask for: at most half of it each way,
-// since a JPEG is decoded at the nearest eighth of it at or above the size asked and only then scaled
-// (what it holds meanwhile stays under a quarter of the whole), and within the limit at the widest pixel.
-QSize scaledReadSize(QSize stored, QSize wanted)
+// The kinds of the offered formats no reader here takes (an animated WebP, a run-length compressed or
+// OS/2 BMP): Qt reads them whole, so only those that fit in its allocation limit.
+std::expected<QImage, Refusal> readWithQt(const QByteArray &bytes, QSize bounds)
 {
-    const QSize half = PictureBytes::fittedWithin(wanted, QSize(stored.width() / 2, stored.height() / 2));
-    const qint64 budget = allocationLimitBytes() / kWidestPixelBytes;
-    if (budget == 0 || pixelsOf(half) <= budget)
-        return half;
-    const double shrink = std::sqrt(double(budget) / double(pixelsOf(half)));
-    return PictureBytes::fittedWithin(half, QSize(int(half.width() * shrink), int(half.height() * shrink)));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "webp" && format != "bmp")
+        return std::unexpected(Refusal::NotAPicture);
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return std::unexpected(Refusal::NotAPicture);
+    if (pixelsOf(stored) > PictureBytes::maxPixels || !qtHoldsWhole(stored, reader.imageFormat()))
+        return std::unexpected(Refusal::TooLarge);
+    const QSize target = withinAllocationLimit(PictureBytes::fittedWithin(stored, bounds), kWidestQtPixelBytes);
+    if (target != stored)
+        reader.setScaledSize(target);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::unexpected(Refusal::NotAPicture);
+    return image;
 }
 
 } // namespace
@@ -70,33 +153,35 @@ QSize PictureBytes::fittedWithin(QSize size, QSize bounds)
 
 std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray &bytes, QSize bounds)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isOfferedPictureFormat(reader.format()))
-        return std::unexpected(Refusal::NotAPicture);
-    const QSize stored = reader.size();
-    if (stored.isEmpty())
-        return std::unexpected(Refusal::NotAPicture);
-    if (pixelsOf(stored) > maxPixels)
-        return std::unexpected(Refusal::TooLarge);
-    reader.setAutoTransform(true);
-    // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    QSize target = fittedWithin(stored, turned ? bounds.transposed() : bounds);
-    if (!fitsWhole(stored, reader.imageFormat())) {
-        // A format read only whole cannot be read smaller.
-        if (!reader.supportsOption(QImageIOHandler::ScaledSize))
-            return std::unexpected(Refusal::TooLarge);
-        target = scaledReadSize(stored, target);
+    switch (kindOf(bytes)) {
+    case PictureKind::Png: {
+        PngPictureReader reader(bytes);
+        return readWith(reader, bounds);
     }
-    if (target != stored)
-        reader.setScaledSize(target);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return std::unexpected(Refusal::NotAPicture);
-    return image;
+    case PictureKind::Jpeg: {
+        JpegPictureReader reader(bytes);
+        return readWith(reader, bounds, reader.orientation());
+    }
+    case PictureKind::Gif: {
+        GifPictureReader reader(bytes);
+        return readWith(reader, bounds);
+    }
+    case PictureKind::Webp: {
+        WebpPictureReader reader(bytes);
+        if (reader.isAnimated())
+            return readWithQt(bytes, bounds);
+        return readWith(reader, bounds);
+    }
+    case PictureKind::Bmp: {
+        BmpPictureReader reader(bytes);
+        if (!reader.isSupported())
+            return readWithQt(bytes, bounds);
+        return readWith(reader, bounds);
+    }
+    case PictureKind::Other:
+        break;
+    }
+    return std::unexpected(Refusal::NotAPicture);
 }
 
 std::optional<PictureBytes::Refusal> PictureBytes::check(const QByteArray &bytes)

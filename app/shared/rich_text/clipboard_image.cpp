@@ -29,16 +29,26 @@ bool hasPictureExtension(const QString &path)
     return false;
 }
 
-// What the clipboard offers as a picture: a copied bitmap, still to be encoded, or the bytes of one.
+// The types of encoded picture taken as they are, in this order: the formats a note's picture may have.
+const char *const kEncodedPictureTypes[] = {"image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp"};
+
+// What the clipboard offers as a picture: its bytes, as they are or still to be made a PNG of (a bitmap
+// copied in this program, or a picture of a type a note does not take, such as TIFF).
 struct OfferedPicture
 {
-    QImage bitmap;
     QByteArray bytes;
+    QImage bitmap;
+    bool asIs = true;
 };
 
-// Runs on a worker: the bitmap as PNG, empty when it cannot be encoded.
-QByteArray encodedAsPng(const QImage &bitmap)
+// Runs on a worker: the bitmap, or the picture in `bytes`, as PNG; empty when it cannot be made.
+QByteArray convertedToPng(const OfferedPicture &offered)
 {
+    QImage bitmap = offered.bitmap;
+    if (bitmap.isNull())
+        bitmap = QImage::fromData(offered.bytes);
+    if (bitmap.isNull())
+        return {};
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -47,12 +57,12 @@ QByteArray encodedAsPng(const QImage &bitmap)
     return png;
 }
 
-// Encodes on a worker: a screenshot of tens of megapixels takes seconds to encode, which the window's
+// Converts on a worker: a screenshot of tens of megapixels takes seconds to encode, which the window's
 // thread would spend frozen. The result is read from the future once it is done (a QFuture's result
 // handed straight from co_await to co_return is freed twice with g++ 12 and QCoro 0.8).
-QCoro::Task<std::optional<ClipboardImageBytes>> encodedAside(QImage bitmap)
+QCoro::Task<std::optional<ClipboardImageBytes>> convertedAside(OfferedPicture offered)
 {
-    QFuture<QByteArray> done = QtConcurrent::run(&encodedAsPng, std::move(bitmap));
+    QFuture<QByteArray> done = QtConcurrent::run(&convertedToPng, std::move(offered));
     co_await EndsAtExit::finished(done);
     const QByteArray png = done.result();
     if (png.isEmpty())
@@ -60,14 +70,36 @@ QCoro::Task<std::optional<ClipboardImageBytes>> encodedAside(QImage bitmap)
     co_return ClipboardImageBytes{png};
 }
 
-std::optional<QImage> bitmapOf(const QMimeData *data)
+std::optional<QByteArray> encodedPictureOf(const QMimeData *data)
+{
+    for (const char *type : kEncodedPictureTypes) {
+        if (!data->hasFormat(QLatin1String(type)))
+            continue;
+        const QByteArray bytes = data->data(QLatin1String(type));
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return std::nullopt;
+}
+
+// A bitmap, taken without decoding anything here. Another program's bitmap is bytes of some picture
+// type (QMimeData::imageData() would decode them on this thread): those bytes are taken. This program's
+// own is a QImage already, which costs a reference.
+std::optional<OfferedPicture> bitmapOf(const QMimeData *data)
 {
     if (!data->hasImage())
         return std::nullopt;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
+    for (const QString &type : data->formats()) {
+        if (!type.startsWith(QStringLiteral("image/")))
+            continue;
+        QByteArray bytes = data->data(type);
+        if (!bytes.isEmpty())
+            return OfferedPicture{std::move(bytes), {}, false};
+    }
+    QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return std::nullopt;
-    return image;
+    return OfferedPicture{{}, std::move(image), false};
 }
 
 std::optional<QByteArray> firstPictureFileOf(const QMimeData *data)
@@ -83,19 +115,18 @@ std::optional<QByteArray> firstPictureFileOf(const QMimeData *data)
     return file.read(ClipboardImage::fileReadLimit);
 }
 
-// The picture in clipboard data: a copied bitmap first, else data offered as a PNG picture, else the first
-// copied file named like a picture.
+// The picture in clipboard data: encoded picture bytes first, as they are, else a bitmap, else the first
+// copied file named like a picture. Nothing is decoded here, on the window's thread.
 std::optional<OfferedPicture> offeredPicture(const QMimeData *data)
 {
     if (!data)
         return std::nullopt;
-    if (std::optional<QImage> bitmap = bitmapOf(data))
-        return OfferedPicture{std::move(*bitmap), {}};
-    const QByteArray png = data->data(QStringLiteral("image/png"));
-    if (!png.isEmpty())
-        return OfferedPicture{{}, png};
+    if (std::optional<QByteArray> encoded = encodedPictureOf(data))
+        return OfferedPicture{std::move(*encoded), {}, true};
+    if (std::optional<OfferedPicture> bitmap = bitmapOf(data))
+        return bitmap;
     if (std::optional<QByteArray> file = firstPictureFileOf(data))
-        return OfferedPicture{{}, std::move(*file)};
+        return OfferedPicture{std::move(*file), {}, true};
     return std::nullopt;
 }
 #else
@@ -159,10 +190,10 @@ QCoro::Task<std::optional<ClipboardImageBytes>> ClipboardImage::getClipboardImag
     const std::optional<OfferedPicture> offered = offeredPicture(QGuiApplication::clipboard()->mimeData());
     if (!offered)
         co_return std::nullopt;
-    if (offered->bitmap.isNull())
+    if (offered->asIs)
         co_return ClipboardImageBytes{offered->bytes};
-    QCoro::Task<std::optional<ClipboardImageBytes>> encoding = encodedAside(offered->bitmap);
-    const std::optional<ClipboardImageBytes> encoded = co_await encoding;
-    co_return encoded;
+    QCoro::Task<std::optional<ClipboardImageBytes>> converting = convertedAside(*offered);
+    const std::optional<ClipboardImageBytes> converted = co_await converting;
+    co_return converted;
 #endif
 }

@@ -11,11 +11,13 @@ struct ClipboardImageBytes
     QByteArray bytes;
 };
 
-// Reads a picture from the system clipboard: a copied bitmap first (as PNG, encoded on a worker while the
-// window turns), else data offered as a PNG picture, else the first copied file when its name ends in a
-// picture extension (.png, .jpg, .jpeg, .gif, .webp, .bmp, any case). Text alone, another kind of file
-// or nothing gives none. On Windows the clipboard is read by a fixed PowerShell script; elsewhere
-// through QClipboard.
+// Reads a picture from the system clipboard: the encoded bytes of a picture offered as PNG, JPEG, WebP,
+// GIF or BMP first, as they are (what another program's copied picture is here: asking Qt for its bitmap
+// would decode it whole on the window's thread); else a bitmap, made a PNG on a worker while the window
+// turns (one copied in this program, or bytes of another picture type); else the first copied file when
+// its name ends in a picture extension (.png, .jpg, .jpeg, .gif, .webp, .bmp, any case). Text alone,
+// another kind of file or nothing gives none. Nothing is decoded on the calling thread. On Windows the
+// clipboard is read by a fixed PowerShell script; elsewhere through QClipboard.
 class ClipboardImage
 {
 public:

@@ -9,10 +9,18 @@
 
 namespace {
 
+using LargePictures::PngLayout;
+using LargePictures::Quarters;
+
 // The colour TestPictures paints too.
 const QColor kPictureBytesColour(30, 120, 200);
 
-// The start of a BMP (24 bits a pixel) whose header claims `size`: Qt reads BMP only whole.
+const Quarters kBrokenOpaqueQuarters{QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),
+                                     QColor(220, 220, 60)};
+const Quarters kBrokenSeeThroughQuarters{QColor(200, 40, 40), QColor(40, 200, 40, 128), QColor(40, 40, 200),
+                                         QColor(220, 220, 60, 0)};
+
+// The start of a BMP (24 bits a pixel) whose header claims `size`, and none of its rows.
 QByteArray bmpClaiming(QSize size)
 {
     QByteArray bytes(54, '\0');
@@ -73,17 +81,20 @@ private slots:
             << TestPictures::encoded("PNG", QSize(40, 30)) << QSize(20, 20) << QSize(20, 15) << none;
         // Qt refuses to hold this one whole (256 MB): it was "no picture".
         QTest::newRow("8000 x 8000 png, shrunk") << huge << QSize(1920, 1920) << QSize(1920, 1920) << none;
+        // As large as Qt's allocation limit (128 MiB) holds at four bytes a pixel.
         QTest::newRow("8000 x 8000 png, as large as may be")
-            << huge << PictureBytes::anySize << QSize(4000, 4000) << none;
+            << huge << PictureBytes::anySize << QSize(5792, 5792) << none;
         QTest::newRow("a png claiming 60000 x 60000")
             << LargePictures::pngClaiming(QSize(60000, 60000)) << QSize(1920, 1920) << QSize()
             << int(PictureBytes::Refusal::TooLarge);
         QTest::newRow("a png claiming a pixel over the bound")
             << LargePictures::pngClaiming(QSize(10000, 10001)) << QSize(64, 64) << QSize()
             << int(PictureBytes::Refusal::TooLarge);
-        // BMP is read only whole, and 6000 x 6000 of it does not fit.
+        // Its rows are missing: no picture (it was "too large" when a BMP could only be read whole).
         QTest::newRow("a bmp claiming 6000 x 6000") << bmpClaiming(QSize(6000, 6000)) << QSize(1920, 1920)
-                                                    << QSize() << int(PictureBytes::Refusal::TooLarge);
+                                                    << QSize() << int(PictureBytes::Refusal::NotAPicture);
+        QTest::newRow("a bmp claiming 20000 x 20000") << bmpClaiming(QSize(20000, 20000)) << QSize(1920, 1920)
+                                                      << QSize() << int(PictureBytes::Refusal::TooLarge);
         QTest::newRow("text") << QByteArray("买入理由：估值低") << QSize(64, 64) << QSize()
                               << int(PictureBytes::Refusal::NotAPicture);
         QTest::newRow("a png's start only") << TestPictures::encoded("PNG").left(40) << QSize(64, 64)
@@ -108,6 +119,40 @@ private slots:
         QCOMPARE(picture->size(), read);
         QCOMPARE(PictureBytes::check(bytes), std::nullopt);
         QCOMPARE(picture->pixelColor(picture->width() / 2, picture->height() / 2), kPictureBytesColour);
+    }
+
+    // Given a picture cut short or with bytes changed at many places, when it is read, then it gives a
+    // picture within the bounds or a refusal, never a crash (the libraries' errors end the read).
+    void brokenPicturesAreReadSafely_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QSize size(300, 200);
+        QTest::newRow("png") << LargePictures::pngInQuarters(size, kBrokenSeeThroughQuarters, PngLayout::Rgba16);
+        QTest::newRow("png interlaced")
+            << LargePictures::pngInQuarters(size, kBrokenSeeThroughQuarters, PngLayout::Palette, true);
+        QTest::newRow("jpeg") << LargePictures::jpegInQuarters(size, kBrokenOpaqueQuarters, false, 6);
+        QTest::newRow("jpeg progressive") << LargePictures::jpegInQuarters(size, kBrokenOpaqueQuarters, true);
+        QTest::newRow("webp lossy") << LargePictures::lossyWebpInQuarters(size, kBrokenOpaqueQuarters);
+        QTest::newRow("webp lossless") << LargePictures::losslessWebp(size, QColor(1, 2, 3, 4));
+        QTest::newRow("gif interlaced") << LargePictures::gifInQuarters(size, kBrokenSeeThroughQuarters, true);
+        QTest::newRow("bmp") << LargePictures::bmpInQuarters(size, kBrokenOpaqueQuarters, 8);
+    }
+
+    void brokenPicturesAreReadSafely()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(PictureBytes::read(bytes, QSize(100, 100)));
+        const auto readsWithin = [](const QByteArray &broken) {
+            const std::expected<QImage, PictureBytes::Refusal> picture = PictureBytes::read(broken, QSize(100, 100));
+            return !picture || (picture->width() <= 100 && picture->height() <= 100);
+        };
+        for (qsizetype length = 0; length < bytes.size(); length += std::max<qsizetype>(1, bytes.size() / 97))
+            QVERIFY2(readsWithin(bytes.left(length)), qPrintable(QStringLiteral("cut at %1").arg(length)));
+        for (qsizetype at = 0; at < bytes.size(); at += std::max<qsizetype>(1, bytes.size() / 211)) {
+            QByteArray changed = bytes;
+            changed[at] = char(changed[at] ^ 0x5a);
+            QVERIFY2(readsWithin(changed), qPrintable(QStringLiteral("changed at %1").arg(at)));
+        }
     }
 
     // The allocation limit is Qt's own: a picture under it is still read whole.
