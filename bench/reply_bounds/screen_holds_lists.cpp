@@ -4,8 +4,9 @@
 // and the dialog that writes a review, the delivery-note import's warnings, and the trade lists (the trade
 // records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
-// list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
-// account's days), the fund plans dialog, the note stock picker and the stock and fund snapshot editors.
+// list and a fund account's trades tab, the stock chart dialog's trades read page after page), the
+// condition editor, the account overview (wide, compact and an account's days), the fund plans dialog,
+// the note stock picker and the stock and fund snapshot editors.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -63,6 +64,7 @@
 #include "features/fund/domain/fund_snapshot_rules.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
@@ -94,6 +96,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
@@ -1050,6 +1053,98 @@ void fundAccountTradesTab(FakeJournalServer &server)
     driveToLastRow([page] { scrollListToItsEnd(shownList(page, QStringLiteral("fundRows"))); });
 }
 
+// --- The stock chart dialog -------------------------------------------------------------------------
+
+constexpr int kChartTradingDays = 2500;
+
+// The trading days of the stock's chart, oldest first: weekdays from 2015-01-05.
+QList<QDate> chartTradingDays()
+{
+    QList<QDate> days;
+    for (QDate day(2015, 1, 5); days.size() < kChartTradingDays; day = day.addDays(1)) {
+        if (day.dayOfWeek() <= 5)
+            days.append(day);
+    }
+    return days;
+}
+
+FakeReply chartDailyRows()
+{
+    const QList<QDate> days = chartTradingDays();
+    return envelope(array(kChartTradingDays, [&days](qint64 index) {
+        return "{\"tradeDate\":" + days.at(index).toString(QStringLiteral("yyyyMMdd")).toLatin1()
+               + ",\"open\":3.9,\"high\":4.2,\"low\":3.8,\"close\":4.0,\"volume\":100000}";
+    }));
+}
+
+// The trade of id `id` of the stock's trade list, on a day of the chart; odd ids are sales.
+QByteArray chartTradeJson(qint64 id, const QList<QDate> &days)
+{
+    return "{\"id\":" + QByteArray::number(id) + ",\"tradeType\":\"" + (id % 2 == 0 ? "买入" : "卖出")
+           + "\",\"tradeDate\":\"" + days.at(id % days.size()).toString(Qt::ISODate).toLatin1()
+           + "\",\"price\":4.0,\"quantity\":100,\"amount\":400.0,\"fee\":5.0,\"tradeProfit\":1.5,"
+             "\"isDeleted\":0,\"stockCode\":\"510300\",\"stockName\":\"沪深300ETF\"}";
+}
+
+// The stock chart dialog of a stock, opened as the positions tab opens it (its trades not handed over).
+void openStockChart(const Root &root)
+{
+    StockChartDialog::open(root.window.get(), {QStringLiteral("510300"), QStringLiteral("沪深300ETF"),
+                                               kAccountId, std::nullopt, std::nullopt});
+}
+
+// 10,000 trades of one stock, each page answered as asked: the dialog reads every page in the background
+// until its panel sums every trade.
+void stockChartPagedTrades(FakeJournalServer &server)
+{
+    constexpr qint64 total = 10000;
+    server.setReply("GET", api("/stock/base/kline"), chartDailyRows());
+    const QList<QDate> days = chartTradingDays();
+    server.setHandler("GET", api("/stock/trade/list"), [days](const RecordedRequest &request) {
+        const qint64 size = request.queryValue(QStringLiteral("pageSize")).toLongLong();
+        const qint64 first = (request.queryValue(QStringLiteral("page")).toLongLong() - 1) * size;
+        const qint64 count = std::clamp<qint64>(total - first, 0, size);
+        return FakeReply::raw(
+            200,
+            "{\"code\":200,\"msg\":\"success\",\"data\":"
+                + joined(count, [&](qint64 index) { return chartTradeJson(total - 1 - first - index, days); })
+                + '}',
+            "application/json");
+    });
+    Root root(QSize(1440, 900));
+    openStockChart(root);
+    const QString fees = QStringLiteral("%1元").arg(double(total) * 5.0, 0, 'f', 2);
+    waitFor([&fees] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const auto *value
+                = top->isVisible() ? top->findChild<QLabel *>(QStringLiteral("positionValue7")) : nullptr;
+            if (value && value->text() == fees)
+                return true;
+        }
+        return false;
+    });
+}
+
+// As many trades as the bound of objects lets through in the answer to every page: the dialog reads the
+// first, finds the second adds nothing, and says that more exist.
+void stockChartTradesAtTheBound(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    server.setReply("GET", api("/stock/base/kline"), chartDailyRows());
+    const QList<QDate> days = chartTradingDays();
+    server.setReply("GET", api("/stock/trade/list"),
+                    envelope(array(count, [&days](qint64 index) { return chartTradeJson(index, days); })));
+    Root root(QSize(1440, 900));
+    openStockChart(root);
+    waitFor([] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && shown<QLabel>(top, QStringLiteral("unreadTradesNote")))
+                return true;
+        }
+        return false;
+    });
+}
+
 // --- The account overview ----------------------------------------------------------------------------
 
 // A day of an account's overview.
@@ -1293,6 +1388,8 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"fund_position_trades", fundPositionTrades},
         {"compact_fund_trade_list", compactFundTradeList},
         {"fund_account_trades_tab", fundAccountTradesTab},
+        {"stock_chart_paged_trades", stockChartPagedTrades},
+        {"stock_chart_trades_at_the_bound", stockChartTradesAtTheBound},
         {"overview_wide", overviewWide},
         {"overview_compact", overviewCompact},
         {"overview_account_days", overviewAccountDays},

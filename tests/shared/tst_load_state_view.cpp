@@ -274,6 +274,24 @@ private slots:
         QCOMPARE(visibleTexts(view.get()), QStringList{"无交易记录"});
     }
 
+    // At the end of a list that reads its rows a page at a time, a failed page is one line under the rows:
+    // the message with its button beside it, no taller than the button.
+    void aCompactErrorIsOneLineUnderTheRows()
+    {
+        m_view->showError(QStringLiteral("加载失败: 服务繁忙"));
+        m_view->setCompactError();
+        QAbstractButton *retry = nullptr;
+        QTRY_VERIFY((retry = retryButton()) && retry->isVisible());
+        const auto *message = m_view->findChild<QLabel *>("errorMessage");
+        QCOMPARE(visibleTexts(m_view.get()), (QStringList{"加载失败: 服务繁忙", "重新加载"}));
+        QCOMPARE(m_view->currentView()->sizeHint().height(), retry->sizeHint().height());
+        QTRY_VERIFY(retry->geometry().left() > message->geometry().right());
+        QVERIFY(std::abs(retry->geometry().center().y() - message->geometry().center().y()) <= 1);
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(m_retries, 1);
+    }
+
     // The page's own loading view (a caption, a queue) stands in place of the bare spinner.
     void aPageOwnLoadingViewReplacesTheSpinner()
     {

@@ -5,6 +5,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kErrorIconGap = 12;
 constexpr int kRetryGap = 16;
+constexpr int kCompactRetryGap = 8;
 
 } // namespace
 
@@ -111,6 +113,12 @@ void LoadStateView::setRetry(const QString &label, std::function<void()> retry, 
     rebuildErrorView();
 }
 
+void LoadStateView::setCompactError()
+{
+    m_compactError = true;
+    rebuildErrorView();
+}
+
 void LoadStateView::showLoading()
 {
     if (!m_loading) {
@@ -134,7 +142,7 @@ void LoadStateView::showError(const QString &message)
     if (m_error)
         m_messageLabel->setText(message);
     else
-        replace(m_error, buildErrorView());
+        replace(m_error, m_compactError ? buildCompactErrorView() : buildErrorView());
     switchTo(State::Error, m_error);
 }
 
@@ -174,6 +182,29 @@ void LoadStateView::replace(QPointer<QWidget> &slot, QWidget *view)
     old->deleteLater();
 }
 
+QWidget *LoadStateView::buildCompactErrorView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("errorView"));
+    view->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kCompactRetryGap);
+    row->addStretch();
+    m_messageLabel = TextLabel::sized(m_message, AppTheme::TextStyle::Caption, m_errorInk, view);
+    m_messageLabel->setObjectName(QStringLiteral("errorMessage"));
+    m_messageLabel->setWordWrap(true);
+    row->addWidget(m_messageLabel);
+    if (m_retry) {
+        auto *retry = new PlatformButton(m_retryLabel, [this] { m_retry(); }, false, ButtonSize::small, view);
+        retry->setObjectName(QStringLiteral("retryButton"));
+        retry->setIcon(m_retryIcon);
+        row->addWidget(retry);
+    }
+    row->addStretch();
+    return view;
+}
+
 QWidget *LoadStateView::buildErrorView()
 {
     auto *view = new QWidget;
@@ -210,5 +241,5 @@ QWidget *LoadStateView::buildErrorView()
 void LoadStateView::rebuildErrorView()
 {
     if (m_error)
-        replace(m_error, buildErrorView());
+        replace(m_error, m_compactError ? buildCompactErrorView() : buildErrorView());
 }

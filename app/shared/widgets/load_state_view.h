@@ -58,6 +58,9 @@ public:
     // The button under the message that loads again, with its label and an icon before it; a page
     // without one offers no retry.
     void setRetry(const QString &label, std::function<void()> retry, const QIcon &icon = {});
+    // The error view as one line, the message and a small button beside it, without the room around them:
+    // the end of a list whose rows come a page at a time, where a page failed under the rows read.
+    void setCompactError();
 
     void showLoading();
     void showEmpty();
@@ -79,6 +82,7 @@ private:
     void switchTo(State state, QWidget *view);
     void replace(QPointer<QWidget> &slot, QWidget *view);
     QWidget *buildErrorView();
+    QWidget *buildCompactErrorView();
     void rebuildErrorView();
 
     QStackedLayout *m_views;
@@ -94,4 +98,5 @@ private:
     QString m_retryLabel;
     QIcon m_retryIcon;
     std::function<void()> m_retry;
+    bool m_compactError = false;
 };

@@ -23,7 +23,7 @@
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
-#include "support/scroll_to_end.h"
+#include "support/settled_click.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -84,10 +84,12 @@ FakeReply klineReply(const QList<QJsonObject> &rows)
     return FakeReply::envelope(array(rows));
 }
 
-QJsonObject serverTrade(int id, const QString &type, const QString &day, double price, int deleted = 0)
+QJsonObject serverTrade(int id, const QString &type, const QString &day, double price, int deleted = 0,
+                        double profit = 0)
 {
-    return QJsonObject{{"id", id},          {"tradeType", type}, {"tradeDate", day},   {"price", price},
-                       {"quantity", 100},   {"amount", price * 100}, {"fee", 5.0}, {"isDeleted", deleted}};
+    return QJsonObject{{"id", id},       {"tradeType", type},    {"tradeDate", day},
+                       {"price", price}, {"quantity", 100},      {"amount", price * 100},
+                       {"fee", 5.0},     {"isDeleted", deleted}, {"tradeProfit", profit}};
 }
 
 TradeRecord handedTrade(int type, qint64 day, double price)
@@ -100,9 +102,12 @@ TradeRecord handedTrade(int type, qint64 day, double price)
 }
 
 // The chart of the paged trades: kTradeCandles trading days, the trade of id i on the day of candle
-// kFirstTradeCandle + i (ids past the newest candle start again at the first).
+// kFirstTradeCandle + i (ids past the newest candle start again at the first). Even ids are buys, odd ids
+// sells of profit kSellProfit; every trade's fee is kTradeFee.
 constexpr int kTradeCandles = 700;
 constexpr int kFirstTradeCandle = 50;
+constexpr double kSellProfit = 1.5;
+constexpr double kTradeFee = 5.0;
 
 // The ids on page `page` (from 1) of `size` of a list of `total` trades, the newest (the largest id) first.
 QList<qint64> tradeIdsOnPage(qint64 total, int page, int size)
@@ -131,10 +136,12 @@ FakeJournalServer::Handler stockTradePages(TradePageRule rule, std::optional<int
         if (page == failing && !failed->exchange(true))
             return FakeReply::raw(500);
         QJsonArray rows;
-        for (const qint64 id : rule(page, request.queryValue(QStringLiteral("pageSize")).toInt()))
-            rows.append(serverTrade(int(id), id % 2 == 0 ? "买入" : "卖出",
+        for (const qint64 id : rule(page, request.queryValue(QStringLiteral("pageSize")).toInt())) {
+            const bool buy = id % 2 == 0;
+            rows.append(serverTrade(int(id), buy ? "买入" : "卖出",
                                     days.at(kFirstTradeCandle + id % (kTradeCandles - kFirstTradeCandle)),
-                                    10 + id / 100.0));
+                                    10 + id / 100.0, 0, buy ? 0 : kSellProfit));
+        }
         FakeReply reply = FakeReply::envelope(rows);
         return page == held ? reply.heldBack() : reply;
     };
@@ -143,6 +150,29 @@ FakeJournalServer::Handler stockTradePages(TradePageRule rule, std::optional<int
 TradePageRule honestTrades(qint64 total)
 {
     return [total](int page, int size) { return tradeIdsOnPage(total, page, size); };
+}
+
+// A server that sends each page shifted by one trade from the page before (one new trade a page), up to the
+// page `lastPage`, and nothing after it.
+TradePageRule shiftedByOne(int lastPage)
+{
+    return [lastPage](int page, int size) {
+        QList<qint64> ids;
+        for (qint64 id = page - 1; page <= lastPage && id < page - 1 + size; ++id)
+            ids.append(id);
+        return ids;
+    };
+}
+
+// The position panel's figures of `trades` trades with the ids 0 ... trades - 1, as the panel writes them.
+QString feesOf(qint64 trades)
+{
+    return QStringLiteral("%1元").arg(double(trades) * kTradeFee, 0, 'f', 2);
+}
+
+QString realizedOf(qint64 trades)
+{
+    return QStringLiteral("%1元").arg(double(trades / 2) * kSellProfit, 0, 'f', 2);
 }
 
 // The scrolling part of the dialog's trade list.
@@ -423,149 +453,194 @@ private slots:
         QCOMPARE(klineAsked(), 1);
     }
 
-    void withoutHandedTradesTheServerListsThemAndFailuresShowNone()
-    {
-        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
-        server().setReply("GET", tradesPath, FakeReply::raw(500));
-        open(std::nullopt, "SH600519");
-        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
-        QCOMPARE(server().requestsTo("GET", tradesPath).first().query.queryItemValue("stockCode"),
-                 QStringLiteral("600519"));
-        QVERIFY(m_dialog->state().records().isEmpty());
-        QVERIFY(visible<QLabel>("noTradesText"));
-    }
-
     // --- Trades read a page at a time -------------------------------------------------------------
 
-    // The list reads the next page as it is scrolled to its end; the pages are joined by the trade's id.
-    void scrollingTheListToItsEndReadsEveryTradeOnce_data()
+    // The figures summed from the trades are "--" while pages are read, never the sum of those read so far,
+    // and the whole sum once the last page is in. Meanwhile the list shows the rows read, its end says more
+    // are coming, and the chart stays where the user moved it when the older markers join.
+    void theFiguresOfTheTradesWaitForEveryPage()
     {
-        QTest::addColumn<TradePageRule>("rule");
-        QTest::addColumn<int>("trades");
-        QTest::addColumn<int>("oldestId");
-        QTest::newRow("600 trades") << honestTrades(600) << 600 << 0;
-        // An import ran between the pages: the second begins with the last trade of the first, shown once.
-        QTest::newRow("a trade added between the pages") << TradePageRule([](int page, int size) {
-            return tradeIdsOnPage(page == 1 ? 600 : 601, page, size);
-        }) << 600 << 0;
-        // The second page answered with the first again: no trade is new, and the reading ends.
-        QTest::newRow("the first page sent again")
-            << TradePageRule([](int, int size) { return tradeIdsOnPage(600, 1, size); }) << 500 << 100;
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), 2));
+        open();
+        auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(table->rows().size(), 500);
+        QTRY_COMPARE(server().heldCount(), 1);
+        QCOMPARE(panelValue(3), QStringLiteral("--元"));
+        QCOMPARE(panelValue(6), QStringLiteral("--天"));
+        QCOMPARE(panelValue(7), QStringLiteral("--元"));
+        QVERIFY(visible<QWidget>("moreTradesLoading"));
+        QCOMPARE(m_dialog->state().markers().size(), 500);
+        // A window's width to the left at a time: 460, 340, 220, then 100, before the oldest trade read.
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(m_dialog->state().window().start(), 100);
+
+        server().releaseHeld();
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(panelValue(3), realizedOf(600));
+        const QList<QDate> &dates = m_dialog->state().daily().dates;
+        const qint64 span = dates.at(kFirstTradeCandle).daysTo(dates.at(kFirstTradeCandle + 599));
+        QCOMPARE(panelValue(6), QStringLiteral("%1天").arg(span));
+        QCOMPARE(table->rows().size(), 600);
+        QVERIFY(!visible<QWidget>("moreTradesLoading"));
+        QCOMPARE(m_dialog->state().markers().size(), 600);
+        QCOMPARE(m_dialog->state().window().start(), 100);
+        const auto oldest
+            = std::min_element(m_dialog->state().markers().cbegin(), m_dialog->state().markers().cend(),
+                               [](const TradeMarker &a, const TradeMarker &b) { return a.x < b.x; });
+        QCOMPARE(int(oldest->x), kFirstTradeCandle);
+        QCOMPARE(oldest->letter, QStringLiteral("B"));
+        QCOMPARE(oldest->price, 10.0);
     }
 
-    void scrollingTheListToItsEndReadsEveryTradeOnce()
+    // Every page is read in the background, one after the other, without the list scrolled or the chart
+    // moved; the pages are joined by the trade's id.
+    void everyPageIsReadOnceInTheBackground_data()
+    {
+        QTest::addColumn<TradePageRule>("rule");
+        QTest::newRow("600 trades") << honestTrades(600);
+        // An import ran between the pages: the second begins with the last trade of the first, shown once.
+        QTest::newRow("a trade added between the pages") << TradePageRule(
+            [](int page, int size) { return tradeIdsOnPage(page == 1 ? 600 : 601, page, size); });
+    }
+
+    void everyPageIsReadOnceInTheBackground()
     {
         QFETCH(TradePageRule, rule);
-        QFETCH(int, trades);
-        QFETCH(int, oldestId);
         server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
         server().setHandler("GET", tradesPath, stockTradePages(rule));
         open();
-        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         auto *table = m_dialog->findChild<KLineTradeTable *>();
-        QTRY_COMPARE(table->rows().size(), 500);
-        QVERIFY(PostedWork::run());
-        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
-
-        // Read to its end: the second page answered, taken, and nothing more on its way.
-        QVERIFY2(ScrollToEnd::until(tradeScroll(m_dialog.get()),
-                                    [&] {
-                                        return server().answeredTo("GET", tradesPath).size() == 2
-                                               && table->rows().size() == trades
-                                               && !visible<QWidget>("moreTradesLoading");
-                                    }),
-                 "the list scrolled to its end reads its trades to their end");
-        QCOMPARE(table->rows().size(), trades);
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(table->rows().size(), 600);
         const QMap<QString, int> days = rowsADay(table->rows());
-        QCOMPARE(days.size(), trades);
+        QCOMPARE(days.size(), 600);
         QVERIFY(std::all_of(days.cbegin(), days.cend(), [](int rows) { return rows == 1; }));
-        // The oldest trade read is the list's last row, on the day of its candle.
-        const QDate oldest = m_dialog->state().daily().dates.at(kFirstTradeCandle + oldestId);
+        // The oldest trade is the list's last row, on the day of its candle.
+        const QDate oldest = m_dialog->state().daily().dates.at(kFirstTradeCandle);
         QCOMPARE(table->rows().last().date, oldest.toString(Qt::ISODate));
-        QCOMPARE(m_dialog->state().records().size(), trades);
-        QCOMPARE(m_dialog->state().markers().size(), trades);
+        QCOMPARE(m_dialog->state().records().size(), 600);
+        QCOMPARE(m_dialog->state().markers().size(), 600);
+        QVERIFY(!visible<QWidget>("moreTradesLoading"));
+        QVERIFY(!visible<QLabel>("unreadTradesNote"));
 
         const QList<RecordedRequest> asked = server().requestsTo("GET", tradesPath);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.at(1).query.queryItemValue("page"), QStringLiteral("2"));
         QCOMPARE(asked.at(1).query.queryItemValue("pageSize"), QStringLiteral("500"));
-        QVERIFY(!visible<QWidget>("moreTradesLoading"));
-        // Held at its end, the list read to its end asks nothing more.
+        // Read to its end, the list held at its end and the chart at its oldest day ask nothing more.
         QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
-        bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
+        QTest::keyClick(m_dialog.get(), Qt::Key_Home);
         QVERIFY(PostedWork::run());
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
     }
 
-    // The chart panned to days before the oldest trade read reads the trades of those days.
-    void panningBeforeTheOldestTradeReadDrawsOlderMarkers()
+    // A first page that fails is said in the list's place with "重试", never as a history without trades;
+    // "重试" reads it and the pages after it.
+    void aFailedFirstPageSaysSoAndIsReadAgain()
     {
         server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
-        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600)));
-        open();
-        QTRY_COMPARE(m_dialog->state().markers().size(), 500);
-        const auto leftmostMarker = [this] {
-            double least = kTradeCandles;
-            for (const TradeMarker &marker : m_dialog->state().markers())
-                least = std::min(least, marker.x);
-            return int(least);
-        };
-        // The first page holds the trades of the candles 150 ... 649, which cover the newest 120.
-        QCOMPARE(leftmostMarker(), kFirstTradeCandle + 100);
-        QVERIFY(PostedWork::run());
-        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), std::nullopt, 1));
+        open(std::nullopt, "SH600519");
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        auto *trades = m_dialog->findChild<LoadStateView *>("klineTradesState");
+        QTRY_COMPARE(trades->state(), LoadStateView::State::Error);
+        QCOMPARE(server().requestsTo("GET", tradesPath).first().query.queryItemValue("stockCode"),
+                 QStringLiteral("600519"));
+        QVERIFY(!visible<QLabel>("noTradesText"));
+        const QString message = trades->findChild<QLabel *>("errorMessage")->text();
+        QVERIFY2(message.startsWith(QStringLiteral("加载失败: "))
+                     && message.contains(QStringLiteral("获取交易记录失败")),
+                 qPrintable(message));
+        QCOMPARE(panelValue(3), QStringLiteral("--元"));
+        QCOMPARE(panelValue(7), QStringLiteral("--元"));
+        QVERIFY(m_dialog->state().records().isEmpty());
 
-        // A window's width to the left at a time: 460, 340, 220, then 100, which lies before candle 150.
-        for (int step = 0; step < 3; ++step)
-            QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
-        QTRY_COMPARE(m_dialog->state().window().start(), 220);
-        QVERIFY(PostedWork::run());
-        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
-        QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(m_dialog->state().window().start(), 100);
-
-        QTRY_COMPARE(m_dialog->state().markers().size(), 600);
-        QCOMPARE(leftmostMarker(), kFirstTradeCandle);
-        // The window stays where the user put it, and the oldest trade's marker is at its price.
-        QCOMPARE(m_dialog->state().window().start(), 100);
-        const TradeMarker oldest
-            = *std::find_if(m_dialog->state().markers().cbegin(), m_dialog->state().markers().cend(),
-                            [](const TradeMarker &marker) { return marker.x == kFirstTradeCandle; });
-        QCOMPARE(oldest.letter, QStringLiteral("B"));
-        QCOMPARE(oldest.price, 10.0);
-        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
+        auto *retry = trades->findChild<QPushButton *>("retryButton");
+        QVERIFY(SettledClick::clickWhenSettled(retry, "重试 under the failed first page"));
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(panelValue(3), realizedOf(600));
+        QCOMPARE(trades->state(), LoadStateView::State::Content);
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().size(), 600);
+        QCOMPARE(m_dialog->state().markers().size(), 600);
+        const QList<RecordedRequest> asked = server().requestsTo("GET", tradesPath);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(1).query.queryItemValue("page"), QStringLiteral("1"));
+        QCOMPARE(asked.at(2).query.queryItemValue("page"), QStringLiteral("2"));
     }
 
-    // A page that fails says so at the list's end and keeps what is shown; a click reads it again.
+    // A later page that fails says so at the list's end, under the trades read, which stay; its "重试" reads
+    // it again. Nothing asks it again by itself.
     void aFailedPageSaysSoAndIsReadAgain()
     {
         server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
         server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), std::nullopt, 2));
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
-        QTRY_COMPARE(table->rows().size(), 500);
-        QPushButton *retry = nullptr;
-        QVERIFY2(
-            ScrollToEnd::until(tradeScroll(m_dialog.get()),
-                               [&] { return (retry = visible<QPushButton>("moreTradesRetry")) != nullptr; }),
-            "the failed page says so");
-        QCOMPARE(retry->text(), QStringLiteral("加载失败，点击重试"));
+        auto *end = m_dialog->findChild<LoadStateView *>("moreTradesState");
+        QTRY_VERIFY(end->isVisible() && end->state() == LoadStateView::State::Error);
+        QVERIFY(end->findChild<QLabel *>("errorMessage")->text().startsWith(QStringLiteral("加载失败: ")));
         QCOMPARE(table->rows().size(), 500);
         QCOMPARE(m_dialog->state().markers().size(), 500);
-        // Scrolling on does not ask again by itself.
+        QCOMPARE(panelValue(7), QStringLiteral("--元"));
         QScrollBar *bar = tradeScroll(m_dialog.get())->verticalScrollBar();
-        bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
         QVERIFY(PostedWork::run());
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
 
-        QTRY_VERIFY(ShownWidgets::underTheMouse(retry));
-        QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE(table->rows().size(), 600);
+        auto *retry = end->findChild<QPushButton *>("retryButton");
+        QVERIFY(SettledClick::scrollToAndClickWhenSettled(retry, "重试 at the list's end"));
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(table->rows().size(), 600);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 3);
-        QVERIFY(!retry->isVisible());
+        QVERIFY(!end->isVisible());
         QCOMPARE(rowsADay(table->rows()).size(), 600);
+    }
+
+    // A reading that ends before the server's last page says above the trades that more exist, and the
+    // figures stay "--"; a page that fills a bound exactly is followed by one more, which tells.
+    void aReadingEndedBeforeTheLastPageSaysSo_data()
+    {
+        QTest::addColumn<TradePageRule>("rule");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("unread");
+        // The second page answered with the first again: no trade is new, and the reading ends.
+        QTest::newRow("the first page sent again")
+            << TradePageRule([](int, int size) { return tradeIdsOnPage(600, 1, size); }) << 500 << 2 << true;
+        QTest::newRow("the bound of trades exactly") << honestTrades(41000) << 41000 << 83 << false;
+        QTest::newRow("one trade past the bound") << honestTrades(41001) << 41000 << 83 << true;
+        QTest::newRow("one new trade a page, ending on the page bound")
+            << shiftedByOne(100) << 599 << 101 << false;
+        QTest::newRow("one new trade a page, past the page bound") << shiftedByOne(200) << 600 << 101 << true;
+    }
+
+    void aReadingEndedBeforeTheLastPageSaysSo()
+    {
+        QFETCH(TradePageRule, rule);
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(bool, unread);
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(rule));
+        open();
+        QTRY_VERIFY(!m_dialog->findChild<LoadStateView *>("moreTradesState")->isVisible()
+                    && m_dialog->findChild<KLineTradeTable *>()->rows().size() == rows);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), pages);
+        QLabel *note = visible<QLabel>("unreadTradesNote");
+        QCOMPARE(note != nullptr, unread);
+        if (unread) {
+            QCOMPARE(note->text(),
+                     QStringLiteral("仅读取到 %1 条交易记录，服务器上还有更多记录未能读取").arg(rows));
+            QCOMPARE(panelValue(3), QStringLiteral("--元"));
+            QCOMPARE(panelValue(7), QStringLiteral("--元"));
+        } else {
+            QCOMPARE(panelValue(7), feesOf(rows));
+        }
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), pages);
     }
 
     // A dialog closed while a page of its trades is under way asks no further page, whenever that page
@@ -585,12 +660,10 @@ private slots:
         QTRY_VERIFY((dialog = inDialogs<StockChartDialog>()));
         const QPointer<StockChartDialog> shown = dialog;
         QTRY_COMPARE(dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
-        QVERIFY2(ScrollToEnd::until(tradeScroll(dialog), [&] { return server().heldCount() == 1; }),
-                 "the list scrolled to its end asks for the second page");
+        QTRY_COMPARE(server().heldCount(), 1);
 
         QPushButton *close = dialog->findChild<QPushButton *>("closeButton");
-        QTRY_VERIFY(ShownWidgets::underTheMouse(close));
-        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(SettledClick::clickWhenSettled(close, "the dialog's close button"));
         QTRY_VERIFY2(!shown, "the closed dialog goes");
         // The page under way is dropped by the client, before the server answers it.
         QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
@@ -966,6 +1039,12 @@ private:
         const auto *body = m_dialog->findChild<LoadStateView *>();
         QWidget *page = body ? body->currentView() : nullptr;
         return page ? page->objectName() : QString();
+    }
+
+    // The value of the position panel's item `index` (0 ... 7, row by row) as shown.
+    QString panelValue(int index) const
+    {
+        return m_dialog->findChild<QLabel *>(QStringLiteral("positionValue%1").arg(index))->text();
     }
 
     template <typename T> T *visible(const QString &name) const

@@ -703,15 +703,12 @@ private slots:
         QCOMPARE(state.markers().size(), 1);
     }
 
-    // Older trades read later join the markers where the user is, and the window tells when it reaches
-    // before the oldest trade held.
+    // Older trades read later join the markers where the user is.
     void olderTradesJoinTheMarkersInPlace()
     {
         KLineChartState state;
         state.setData(days(500), {trade(1, 20240620), trade(2, 20230601)});
-        QVERIFY(!state.showsBeforeOldestTrade());
         state.onKey(Qt::Key_Home, Qt::NoModifier);
-        QVERIFY(state.showsBeforeOldestTrade());
         const KLineWindow window = state.window();
         state.addRecords({trade(1, DayKey::of(state.display().dates.first()), 9)});
         QCOMPARE(state.window(), window);
@@ -719,10 +716,6 @@ private slots:
         QCOMPARE(state.markers().size(), 3);
         QCOMPARE(state.markers().last().x, 0.0);
         QCOMPARE(state.markers().last().price, 9.0);
-        QVERIFY(!state.showsBeforeOldestTrade());
-        // Without a trade of a known day, any window may miss some.
-        state.setData(days(500), {trade(1, 0)});
-        QVERIFY(state.showsBeforeOldestTrade());
     }
 
     // Rows of trades read later go where the whole list, ordered at once, puts them.
@@ -772,7 +765,14 @@ private slots:
             texts << PositionFigures::valueText(item);
         QCOMPARE(texts, (QStringList{"--元", "--元", "--元", "70.00元", "--股", "--%", "60天", "0.00元"}));
         QCOMPARE(PositionFigures::holdingDays(records, std::nullopt, 0, 0), 60);
-        QCOMPARE(PositionFigures::holdingDays({}, std::nullopt, 0, 0), 0);
+        QCOMPARE(PositionFigures::holdingDays(QList<TradeRecord>(), std::nullopt, 0, 0), 0);
+        // While not every trade is read, what is summed or counted from them is not known.
+        QCOMPARE(PositionFigures::holdingDays(std::nullopt, std::nullopt, 0, 0), std::nullopt);
+        texts.clear();
+        for (const PositionFigures::Item &item :
+             PositionFigures::panelItems(std::nullopt, false, std::nullopt, std::nullopt))
+            texts << PositionFigures::valueText(item);
+        QCOMPARE(texts, (QStringList{"--元", "--元", "--元", "--元", "--股", "--%", "--天", "--元"}));
 
         const QList<PositionFigures::Item> fund = PositionFigures::panelItems(position(), true, {}, 3);
         QCOMPARE(fund[1].label, QStringLiteral("昨日盈亏"));

@@ -13,6 +13,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/peer_text.h"
 #include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"

@@ -11,11 +11,13 @@ KLineChartLoader::KLineChartLoader(Source source, QObject *parent)
 {
 }
 
-// The trades the load brings start their pages again: none is read meanwhile.
+// The trades the load brings start their pages again: none is read meanwhile, and what is summed from the
+// trades held waits for them.
 void KLineChartLoader::load()
 {
     m_pages = KLineTradePages::finished();
-    setTradeReading(TradeReading::Complete);
+    m_tradeFailure.clear();
+    setTradeReading(readsServerTrades() ? TradeReading::Reading : TradeReading::Complete);
     runLoad(++m_generation);
 }
 
@@ -43,7 +45,7 @@ void KLineChartLoader::reloadAfterImport()
 QCoro::Task<> KLineChartLoader::runLoad(int generation)
 {
     QPointer guard(this);
-    // Both start at once; the trades never fail.
+    // Both start at once; a failed first page of trades does not fail the chart.
     QCoro::Task<std::expected<Fetched, QString>> rows = fetchKLineData(false);
     QCoro::Task<FirstTrades> trades = fetchTradeRecords();
     std::expected<Fetched, QString> fetched = co_await std::move(rows);
@@ -63,8 +65,17 @@ QCoro::Task<> KLineChartLoader::runLoad(int generation)
     m_errorText.clear();
     emit dataChanged();
     emit stateChanged();
-    setTradeReading(m_pages.isComplete() ? TradeReading::Complete : TradeReading::More);
-    if (fetched->fromCache)
+    if (!guard)
+        co_return;
+    if (first.failure) {
+        m_tradeFailure = *first.failure;
+        setTradeReading(TradeReading::Failed);
+    } else if (m_pages.isComplete()) {
+        endTradeReading();
+    } else {
+        readTradePages(generation);
+    }
+    if (guard && fetched->fromCache)
         runSilentUpdate();
 }
 
@@ -95,57 +106,73 @@ QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader:
     co_return Fetched{std::move(*series), false};
 }
 
-// The first page never fails the load: a failed one gives no trades, and no pages after it.
+// The first page of the trades the server lists, or why it failed.
 QCoro::Task<KLineChartLoader::FirstTrades> KLineChartLoader::fetchTradeRecords()
 {
     if (!m_source.withTrades)
-        co_return FirstTrades{{}, KLineTradePages::finished()};
-    if (!m_serverTrades && m_source.handedTrades && !m_source.handedTrades->isEmpty())
-        co_return FirstTrades{*m_source.handedTrades, KLineTradePages::finished()};
+        co_return FirstTrades{{}, KLineTradePages::finished(), std::nullopt};
+    if (!readsServerTrades())
+        co_return FirstTrades{*m_source.handedTrades, KLineTradePages::finished(), std::nullopt};
     KLineTradePages pages({m_source.accountId, m_source.stockCode, m_source.stockName});
     QCoro::Task<ApiResult<QList<QJsonObject>>> request
         = KLineTradeRows::fetchPage(*this, pages.owner(), pages.nextPage());
     const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
     if (!rows)
-        co_return FirstTrades{{}, KLineTradePages::finished()};
-    QList<TradeRecord> records = pages.take(*rows);
-    co_return FirstTrades{std::move(records), std::move(pages)};
+        co_return FirstTrades{{}, std::move(pages), rows.error().printed()};
+    QCoro::Task<QList<TradeRecord>> reading = KLineTradeRows::readRecords(pages.take(*rows), pages.owner());
+    QList<TradeRecord> records = co_await std::move(reading);
+    co_return FirstTrades{std::move(records), std::move(pages), std::nullopt};
 }
 
-void KLineChartLoader::readMoreTrades()
+// The trades the opener handed over are used as they are until an import; without them the server lists them.
+bool KLineChartLoader::readsServerTrades() const
 {
-    if (m_loading || m_tradeReading != TradeReading::More)
-        return;
-    runTradePage(m_generation);
+    if (!m_source.withTrades)
+        return false;
+    return m_serverTrades || !m_source.handedTrades || m_source.handedTrades->isEmpty();
 }
 
 void KLineChartLoader::retryTrades()
 {
     if (m_loading || m_tradeReading != TradeReading::Failed)
         return;
-    runTradePage(m_generation);
+    readTradePages(m_generation);
 }
 
-// A page that comes after a new load began belongs to trades read before it and is dropped.
-QCoro::Task<> KLineChartLoader::runTradePage(int generation)
+// The pages left, one after the other, each handed on as it comes. A page that comes after a new load began
+// belongs to trades read before it and is dropped, and so are the pages after it.
+QCoro::Task<> KLineChartLoader::readTradePages(int generation)
 {
     QPointer guard(this);
+    m_tradeFailure.clear();
     setTradeReading(TradeReading::Reading);
-    QCoro::Task<ApiResult<QList<QJsonObject>>> request
-        = KLineTradeRows::fetchPage(*this, m_pages.owner(), m_pages.nextPage());
-    const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
-    if (!guard || generation != m_generation)
-        co_return;
-    if (!rows) {
-        setTradeReading(TradeReading::Failed);
-        co_return;
+    while (!m_pages.isComplete()) {
+        QCoro::Task<ApiResult<QList<QJsonObject>>> request
+            = KLineTradeRows::fetchPage(*this, m_pages.owner(), m_pages.nextPage());
+        const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
+        if (!guard || generation != m_generation)
+            co_return;
+        if (!rows) {
+            m_tradeFailure = rows.error().printed();
+            setTradeReading(TradeReading::Failed);
+            co_return;
+        }
+        QCoro::Task<QList<TradeRecord>> reading
+            = KLineTradeRows::readRecords(m_pages.take(*rows), m_pages.owner());
+        const QList<TradeRecord> added = co_await std::move(reading);
+        if (!guard || generation != m_generation)
+            co_return;
+        m_records.append(added);
+        emit tradesAdded(added);
+        if (!guard || generation != m_generation)
+            co_return;
     }
-    const QList<TradeRecord> added = m_pages.take(*rows);
-    m_records.append(added);
-    // The trades are shown before the next page may be asked for.
-    emit tradesAdded(added);
-    if (guard)
-        setTradeReading(m_pages.isComplete() ? TradeReading::Complete : TradeReading::More);
+    endTradeReading();
+}
+
+void KLineChartLoader::endTradeReading()
+{
+    setTradeReading(m_pages.holdsEveryTrade() ? TradeReading::Complete : TradeReading::Unread);
 }
 
 void KLineChartLoader::setTradeReading(TradeReading reading)

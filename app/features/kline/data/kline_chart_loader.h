@@ -17,7 +17,8 @@
 // the server) with the user's trades, the background comparison with the server after a cache hit,
 // and the manual refresh. Results that arrive after the loader is gone are dropped, but what they
 // bring is still written to the cache. The trades the server lists come a page at a time: the load reads
-// the first, and each further page is read when asked (readMoreTrades); a load starts them again.
+// the first, and the pages after it are read one after the other in the background, each handed on as it
+// comes (tradesAdded), until the last; a load starts them again.
 class KLineChartLoader : public QObject
 {
     Q_OBJECT
@@ -48,16 +49,19 @@ public:
 
     // How far the trades are read.
     enum class TradeReading {
-        // Every trade is held.
+        // Every trade of the stock is held: what is summed from records() covers them all.
         Complete,
-        // More pages are left to read.
-        More,
-        // A page is under way.
+        // Pages are under way (with the load, or after it in the background).
         Reading,
-        // The last page asked failed; the trades held stay.
+        // The last page asked failed (tradeFailure() says why); the trades held stay.
         Failed,
+        // The reading ended before the server's last page (a page sent again, or the bound): more trades
+        // exist than are held.
+        Unread,
     };
     TradeReading tradeReading() const { return m_tradeReading; }
+    // Why the last page failed, as the screens word an operation's error; empty otherwise.
+    const QString &tradeFailure() const { return m_tradeFailure; }
 
     // Daily rows and trades together; the shown data stays until it succeeds.
     void load();
@@ -67,9 +71,7 @@ public:
     void forceRefresh();
     // Trades were imported: from now on every load asks the server for them. Loads again.
     void reloadAfterImport();
-    // Reads the next page of trades while more are left and none is under way (not after a failure).
-    void readMoreTrades();
-    // After a failed page: reads it again.
+    // After a failed page: reads it again, and the pages after it.
     void retryTrades();
 
 signals:
@@ -93,14 +95,17 @@ private:
         bool fromCache = false;
     };
     QCoro::Task<std::expected<Fetched, QString>> fetchKLineData(bool forceRefresh);
-    // The first trades with the reading of the pages after them.
+    // The first trades with the reading of the pages after them, or why the first page failed.
     struct FirstTrades
     {
         QList<TradeRecord> records;
         KLineTradePages pages;
+        std::optional<QString> failure;
     };
     QCoro::Task<FirstTrades> fetchTradeRecords();
-    QCoro::Task<> runTradePage(int generation);
+    bool readsServerTrades() const;
+    QCoro::Task<> readTradePages(int generation);
+    void endTradeReading();
     void setTradeReading(TradeReading reading);
 
     Source m_source;
@@ -114,4 +119,5 @@ private:
     QList<TradeRecord> m_records;
     KLineTradePages m_pages = KLineTradePages::finished();
     TradeReading m_tradeReading = TradeReading::Complete;
+    QString m_tradeFailure;
 };

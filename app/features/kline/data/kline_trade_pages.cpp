@@ -15,10 +15,16 @@ KLineTradePages KLineTradePages::finished()
     return pages;
 }
 
-QList<TradeRecord> KLineTradePages::take(const QList<QJsonObject> &rows)
+QList<QJsonObject> KLineTradePages::take(const QList<QJsonObject> &rows)
 {
     const bool anyNew = m_join.add(rows);
-    ++m_nextPage;
-    m_complete = rows.size() < KLineTradeRows::pageSize || !anyNew || m_join.isFull();
-    return KLineTradeRows::records(m_join.takeAdded(), m_owner);
+    const int page = m_nextPage++;
+    if (rows.size() < KLineTradeRows::pageSize) {
+        m_complete = true;
+        m_whole = !m_join.leftOutAny();
+    } else if (!anyNew || m_join.leftOutAny() || page > mostPages) {
+        m_complete = true;
+        m_whole = false;
+    }
+    return m_join.takeAdded();
 }

@@ -1,13 +1,14 @@
 #include "features/kline/data/kline_trade_rows.h"
 
+#include "core/network/reply_reading.h"
 #include "core/utils/day_key.h"
+#include "core/utils/journal_time.h"
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/trade_record_model.h"
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
-#include "core/utils/journal_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -105,6 +106,16 @@ QString KLineTradeRows::requestCode(const QString &stockCode)
     if (match.hasMatch())
         code.remove(0, match.capturedLength());
     return code;
+}
+
+// The rows are the worker's own copies; the objects in them are shared with the page join's, which only
+// reads them too, as implicitly shared values may be.
+QCoro::Task<QList<TradeRecord>> KLineTradeRows::readRecords(QList<QJsonObject> rows, Owner owner)
+{
+    QCoro::Task<QList<TradeRecord>> reading = ReplyReading::read(
+        ReplyReading::workerFromBytes,
+        [rows = std::move(rows), owner = std::move(owner)] { return records(rows, owner); });
+    co_return co_await reading;
 }
 
 QList<TradeRecord> KLineTradeRows::records(const QList<QJsonObject> &rows, const Owner &owner)

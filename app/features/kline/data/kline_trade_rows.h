@@ -34,6 +34,9 @@ public:
     static QString requestCode(const QString &stockCode);
 
     static QList<TradeRecord> records(const QList<QJsonObject> &rows, const Owner &owner);
+    // The same on a worker: a page of 500 rows takes the window's thread some milliseconds, and a server
+    // may answer a page with every trade of the stock (ReplyReading).
+    static QCoro::Task<QList<TradeRecord>> readRecords(QList<QJsonObject> rows, Owner owner);
     // A row of the trade list in the members of a trade record, taking the first present of the
     // names each member goes by (the server's own `price`, `quantity`, `amount` and `fee` first).
     static QJsonObject normalize(const QJsonObject &row, const Owner &owner);

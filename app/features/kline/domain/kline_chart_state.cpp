@@ -1,6 +1,5 @@
 #include "features/kline/domain/kline_chart_state.h"
 
-#include "core/utils/day_key.h"
 #include "features/kline/domain/kline_aggregation.h"
 #include "features/kline/domain/kline_markers.h"
 
@@ -28,33 +27,14 @@ void KLineChartState::setData(KLineSeries daily, QList<TradeRecord> records)
 {
     m_daily = std::move(daily);
     m_records = std::move(records);
-    m_oldestTradeDay = 0;
-    holdOldestDayOf(m_records);
     applyPeriod();
 }
 
 void KLineChartState::addRecords(const QList<TradeRecord> &records)
 {
     m_records.append(records);
-    holdOldestDayOf(records);
     if (!m_daily.isEmpty())
         m_markers.append(KLineMarkers::build(m_daily, m_display, m_period, records));
-}
-
-bool KLineChartState::showsBeforeOldestTrade() const
-{
-    if (m_display.isEmpty())
-        return false;
-    const int first = std::clamp(m_window.start(), 0, size() - 1);
-    return m_oldestTradeDay == 0 || DayKey::of(m_display.dates.at(first)) < m_oldestTradeDay;
-}
-
-void KLineChartState::holdOldestDayOf(const QList<TradeRecord> &records)
-{
-    for (const TradeRecord &record : records) {
-        if (record.tradeDate > 0 && (m_oldestTradeDay == 0 || record.tradeDate < m_oldestTradeDay))
-            m_oldestTradeDay = record.tradeDate;
-    }
 }
 
 bool KLineChartState::setPeriod(KLinePeriod period)

@@ -40,9 +40,6 @@ public:
     void setData(KLineSeries daily, QList<TradeRecord> records);
     // Trades read after the others: their markers join the shown ones, the window stays where it is.
     void addRecords(const QList<TradeRecord> &records);
-    // Whether the window begins before the oldest trade held (or no trade with a day is held), so that
-    // older trades may be missing from it.
-    bool showsBeforeOldestTrade() const;
     // False when it is the period shown already (nothing happens then).
     bool setPeriod(KLinePeriod period);
 
@@ -109,14 +106,11 @@ public:
 
 private:
     void applyPeriod();
-    void holdOldestDayOf(const QList<TradeRecord> &records);
     void windowChanged();
     double anchorIndex(double x, double layerWidth) const;
 
     KLineSeries m_daily;
     QList<TradeRecord> m_records;
-    // The oldest trade day held (yyyymmdd), 0 while no trade with a day is held.
-    qint64 m_oldestTradeDay = 0;
     KLinePeriod m_period = KLinePeriod::Day;
     KLineSeries m_display;
     QList<TradeMarker> m_markers;

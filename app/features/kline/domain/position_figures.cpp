@@ -33,8 +33,9 @@ double PositionFigures::totalFee(const QList<TradeRecord> &records)
     return sum;
 }
 
-qint64 PositionFigures::holdingDays(const QList<TradeRecord> &records, const std::optional<StockPosition> &position,
-                                    qint64 firstBuyOverride, qint64 nowMsecs)
+std::optional<qint64> PositionFigures::holdingDays(const std::optional<QList<TradeRecord>> &everyTrade,
+                                                   const std::optional<StockPosition> &position,
+                                                   qint64 firstBuyOverride, qint64 nowMsecs)
 {
     qint64 firstBuy = 0;
     if (firstBuyOverride >= 1)
@@ -47,6 +48,9 @@ qint64 PositionFigures::holdingDays(const QList<TradeRecord> &records, const std
     }
     if (position)
         return position->holdingDays;
+    if (!everyTrade)
+        return std::nullopt;
+    const QList<TradeRecord> &records = *everyTrade;
     if (records.isEmpty())
         return 0;
     const auto [earliest, latest] = std::minmax_element(
@@ -55,8 +59,10 @@ qint64 PositionFigures::holdingDays(const QList<TradeRecord> &records, const std
     return KLineDates::parseTradeDate(earliest->tradeDate).daysTo(KLineDates::parseTradeDate(latest->tradeDate));
 }
 
-QList<PositionFigures::Item> PositionFigures::panelItems(const std::optional<StockPosition> &position, bool isFund,
-                                                         const QList<TradeRecord> &records, qint64 holdingDays)
+QList<PositionFigures::Item> PositionFigures::panelItems(const std::optional<StockPosition> &position,
+                                                         bool isFund,
+                                                         const std::optional<QList<TradeRecord>> &everyTrade,
+                                                         std::optional<qint64> holdingDays)
 {
     const auto held = [&position](double StockPosition::*field) -> std::optional<double> {
         if (!position)
@@ -67,16 +73,25 @@ QList<PositionFigures::Item> PositionFigures::panelItems(const std::optional<Sto
     std::optional<double> quantity;
     if (position)
         quantity = double(position->holdQuantity);
+    std::optional<double> realized;
+    std::optional<double> fees;
+    if (everyTrade) {
+        realized = realizedPL(*everyTrade);
+        fees = totalFee(*everyTrade);
+    }
+    std::optional<double> days;
+    if (holdingDays)
+        days = double(*holdingDays);
     return {
         {QStringLiteral("持有盈亏"), held(&StockPosition::floatingProfitLoss), yuan, 2, true},
-        {isFund ? QStringLiteral("昨日盈亏") : QStringLiteral("当日盈亏"), held(&StockPosition::todayProfitLoss),
-         yuan, 2, true},
+        {isFund ? QStringLiteral("昨日盈亏") : QStringLiteral("当日盈亏"),
+         held(&StockPosition::todayProfitLoss), yuan, 2, true},
         {QStringLiteral("持有市值"), held(&StockPosition::currentMarketValue), yuan, 2, false},
-        {QStringLiteral("实现盈亏"), realizedPL(records), yuan, 2, true},
+        {QStringLiteral("实现盈亏"), realized, yuan, 2, true},
         {QStringLiteral("持有股数"), quantity, QStringLiteral("股"), 0, false},
         {QStringLiteral("个股仓位"), held(&StockPosition::positionRatio), QStringLiteral("%"), 2, false},
-        {QStringLiteral("持仓天数"), double(holdingDays), QStringLiteral("天"), 0, false, true},
-        {QStringLiteral("交易费用"), totalFee(records), yuan, 2, false},
+        {QStringLiteral("持仓天数"), days, QStringLiteral("天"), 0, false, true},
+        {QStringLiteral("交易费用"), fees, yuan, 2, false},
     };
 }
 

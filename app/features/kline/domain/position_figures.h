@@ -30,13 +30,18 @@ public:
     // Sum of every fee of every record.
     static double totalFee(const QList<TradeRecord> &records);
     // Days since the first buy (the user's override first, then the position's), else the position's
-    // own count, else the days from the earliest to the latest trade (0 without trades).
-    static qint64 holdingDays(const QList<TradeRecord> &records, const std::optional<StockPosition> &position,
-                              qint64 firstBuyOverride, qint64 nowMsecs);
+    // own count, else the days from the earliest to the latest of every trade (0 without trades). None when
+    // they come from the trades and `everyTrade` is none (not every trade of the stock is read).
+    static std::optional<qint64> holdingDays(const std::optional<QList<TradeRecord>> &everyTrade,
+                                             const std::optional<StockPosition> &position,
+                                             qint64 firstBuyOverride, qint64 nowMsecs);
 
-    // The two rows of four items; values are none without a position (except the trade figures).
+    // The two rows of four items; values are none without a position, and the trade figures none while not
+    // every trade of the stock is read (`everyTrade` none): a sum of some of them is no figure of the
+    // position.
     static QList<Item> panelItems(const std::optional<StockPosition> &position, bool isFund,
-                                  const QList<TradeRecord> &records, qint64 holdingDays);
+                                  const std::optional<QList<TradeRecord>> &everyTrade,
+                                  std::optional<qint64> holdingDays);
     // "1234.50元", "300股", "--元".
     static QString valueText(const Item &item);
     // A whole fee as an integer, else three decimals rounded at the fourth ("5", "5.123", "0.100").

@@ -1,10 +1,11 @@
 #include "features/kline/presentation/kline_trade_list.h"
 
+#include "features/fund/presentation/trade_list/unread_trades_note.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/kline_trade_table.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -12,37 +13,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 KLineTradeList::KLineTradeList(QWidget *parent)
     : QWidget(parent),
       m_table(new KLineTradeTable),
       m_scroll(new QScrollArea),
-      m_empty(TextLabel::sized(QStringLiteral("暂无交易记录"), AppTheme::TextStyle::BodySmall,
-                               AppTheme::secondaryText())),
-      m_listPage(new QWidget),
-      m_pages(new QStackedLayout)
+      m_body(new LoadStateView),
+      m_end(buildEnd()),
+      m_unread(new UnreadTradesNote)
 {
     setObjectName(QStringLiteral("klineTradeList"));
-    auto *header = new QWidget;
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
-    headerLayout->addWidget(TextLabel::sized(QStringLiteral("交易记录"), AppTheme::TextStyle::Body,
-                                             AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
-    headerLayout->addStretch();
-    auto *import = new QPushButton(KLineIcons::icon(KLineIcons::Shape::Upload, AppTheme::accent(), 16),
-                                   QStringLiteral("导入交易记录"));
-    import->setObjectName(QStringLiteral("importTradesButton"));
-    import->setFocusPolicy(Qt::NoFocus);
-    import->setCursor(Qt::PointingHandCursor);
-    import->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }"
-                                         " QPushButton:hover { background: %2; border-radius: 4px; }")
-                              .arg(AppTheme::accent().name(), AppTheme::hoverBackground().name()));
-    connect(import, &QPushButton::clicked, this, &KLineTradeList::importClicked);
-    headerLayout->addWidget(import);
-
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -52,28 +33,55 @@ KLineTradeList::KLineTradeList(QWidget *parent)
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
     rowsLayout->addWidget(m_table);
-    rowsLayout->addWidget(buildEnd());
+    rowsLayout->addWidget(m_end);
     rowsLayout->addStretch();
     m_scroll->setWidget(rows);
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &KLineTradeList::checkEnd);
-    connect(bar, &QScrollBar::rangeChanged, this, &KLineTradeList::checkEnd);
-    auto *listLayout = new QVBoxLayout(m_listPage);
+    auto *listPage = new QWidget;
+    listPage->setObjectName(QStringLiteral("klineTradeRows"));
+    auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     listLayout->addWidget(buildColumnHeader());
     listLayout->addWidget(m_scroll, 1);
 
-    m_empty->setObjectName(QStringLiteral("noTradesText"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(m_empty);
-    m_pages->addWidget(m_listPage);
+    QLabel *empty = TextLabel::sized(QStringLiteral("暂无交易记录"), AppTheme::TextStyle::BodySmall,
+                                     AppTheme::secondaryText());
+    empty->setObjectName(QStringLiteral("noTradesText"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_body->setObjectName(QStringLiteral("klineTradesState"));
+    m_body->setContent(listPage);
+    m_body->setEmptyView(empty);
+    m_body->setRetry(QStringLiteral("重试"), [this] { emit retryClicked(); });
+    m_body->showEmpty();
 
+    m_unread->setContentsMargins(KLineTradeTable::sidePadding, 0, KLineTradeTable::sidePadding, 4);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(m_pages, 1);
+    layout->addWidget(buildHeader());
+    layout->addWidget(m_unread);
+    layout->addWidget(m_body, 1);
+}
+
+QWidget *KLineTradeList::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
+    layout->addWidget(TextLabel::sized(QStringLiteral("交易记录"), AppTheme::TextStyle::Body,
+                                       AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
+    layout->addStretch();
+    auto *import = new QPushButton(KLineIcons::icon(KLineIcons::Shape::Upload, AppTheme::accent(), 16),
+                                   QStringLiteral("导入交易记录"));
+    import->setObjectName(QStringLiteral("importTradesButton"));
+    import->setFocusPolicy(Qt::NoFocus);
+    import->setCursor(Qt::PointingHandCursor);
+    import->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }"
+                                         " QPushButton:hover { background: %2; border-radius: 4px; }")
+                              .arg(AppTheme::accent().name(), AppTheme::hoverBackground().name()));
+    connect(import, &QPushButton::clicked, this, &KLineTradeList::importClicked);
+    layout->addWidget(import);
+    return header;
 }
 
 QWidget *KLineTradeList::buildColumnHeader()
@@ -98,39 +106,32 @@ QWidget *KLineTradeList::buildColumnHeader()
     return header;
 }
 
-QWidget *KLineTradeList::buildEnd()
+// The line under the rows while pages are read, or under the rows read when a page failed.
+LoadStateView *KLineTradeList::buildEnd()
 {
-    auto *end = new QWidget;
-    auto *layout = new QVBoxLayout(end);
-    layout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
-    m_loadingMore = new QWidget;
-    m_loadingMore->setObjectName(QStringLiteral("moreTradesLoading"));
-    auto *loadingLayout = new QHBoxLayout(m_loadingMore);
+    auto *loading = new QWidget;
+    loading->setObjectName(QStringLiteral("moreTradesLoading"));
+    auto *loadingLayout = new QHBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new Spinner(nullptr, 16));
     loadingLayout->addWidget(TextLabel::sized(QStringLiteral("加载中..."), AppTheme::TextStyle::Caption,
                                               AppTheme::secondaryText()));
     loadingLayout->addStretch();
-    m_loadingMore->hide();
-    layout->addWidget(m_loadingMore);
-    m_retry = new QPushButton(QStringLiteral("加载失败，点击重试"));
-    m_retry->setObjectName(QStringLiteral("moreTradesRetry"));
-    m_retry->setFocusPolicy(Qt::NoFocus);
-    m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 4px; }"
-                                          " QPushButton:hover { background: %2; border-radius: 4px; }")
-                               .arg(AppTheme::errorRed().name(), AppTheme::hoverBackground().name()));
-    m_retry->hide();
-    connect(m_retry, &QPushButton::clicked, this, &KLineTradeList::retryClicked);
-    layout->addWidget(m_retry);
+    auto *end = new LoadStateView;
+    end->setObjectName(QStringLiteral("moreTradesState"));
+    end->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
+    end->setLoadingView(loading);
+    end->setCompactError();
+    end->setRetry(QStringLiteral("重试"), [this] { emit retryClicked(); });
+    end->hide();
     return end;
 }
 
 void KLineTradeList::setRecords(const QList<TradeRecord> &records)
 {
     m_table->setRows(TradeListRow::of(records));
-    showPage();
+    showState();
 }
 
 void KLineTradeList::addRecords(const QList<TradeRecord> &records)
@@ -138,29 +139,36 @@ void KLineTradeList::addRecords(const QList<TradeRecord> &records)
     if (records.isEmpty())
         return;
     m_table->setRows(TradeListRow::merged(m_table->rows(), records));
-    showPage();
+    showState();
 }
 
-void KLineTradeList::setMore(More more)
+void KLineTradeList::setMore(More more, const QString &failure)
 {
-    m_loadingMore->setVisible(more == More::Loading);
-    m_retry->setVisible(more == More::Failed);
-    showPage();
+    m_more = more;
+    m_failure = failure;
+    showState();
 }
 
-// The list shows while it has rows or says something at its end.
-void KLineTradeList::showPage()
+// Without rows the list's place says what there is: loading, the failure, or that there are none. With rows,
+// their end says whether more are coming or failed.
+void KLineTradeList::showState()
 {
-    const bool saysMore = !m_loadingMore->isHidden() || !m_retry->isHidden();
-    m_pages->setCurrentWidget(m_table->rows().isEmpty() && !saysMore ? static_cast<QWidget *>(m_empty)
-                                                                     : m_listPage);
-}
-
-// Asked only when the bar moves or its range changes: rows just handed in are not laid out yet, and a
-// range from before them would read the next page at once.
-void KLineTradeList::checkEnd()
-{
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (m_scroll->isVisible() && bar->value() >= bar->maximum() - bar->pageStep())
-        emit endReached();
+    m_unread->setText(UnreadTradesNote::text(m_table->rows().size()));
+    m_unread->setVisible(m_more == More::Unread);
+    if (m_table->rows().isEmpty()) {
+        m_end->hide();
+        if (m_more == More::Loading)
+            m_body->showLoading();
+        else if (m_more == More::Failed)
+            m_body->showError(m_failure);
+        else
+            m_body->showEmpty();
+        return;
+    }
+    m_body->showContent();
+    if (m_more == More::Loading)
+        m_end->showLoading();
+    else if (m_more == More::Failed)
+        m_end->showError(m_failure);
+    m_end->setVisible(m_more == More::Loading || m_more == More::Failed);
 }

@@ -3,27 +3,33 @@
 #include "domain/entities/trade_record.h"
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class KLineTradeTable;
+class LoadStateView;
 class QLabel;
-class QPushButton;
 class QScrollArea;
-class QStackedLayout;
 
 // The trade list of the chart dialog: the header "交易记录" with the import button, then the trades
-// newest first, or "暂无交易记录". The trades may come a page at a time: the list says at its end that more
-// are being read, or that reading them failed with a button to read them again, and tells when it is
-// scrolled near its end.
+// newest first, or "暂无交易记录" when the server has none. The trades may come a page at a time: while
+// pages are read the list's end says so, a failed page is said there with "重试" (a failed first page in
+// the list's place, never as an empty list), and a reading that ended before the server's last page is said
+// above the trades.
 class KLineTradeList : public QWidget
 {
     Q_OBJECT
 public:
-    // What the end of the list says about trades not read yet.
+    // What the list says about trades not read yet.
     enum class More {
+        // Every trade is read.
         Nothing,
+        // Pages are under way.
         Loading,
+        // The last page asked failed, for the reason given.
         Failed,
+        // The reading ended before the server's last page: more trades exist than are listed.
+        Unread,
     };
 
     explicit KLineTradeList(QWidget *parent = nullptr);
@@ -31,27 +37,26 @@ public:
     void setRecords(const QList<TradeRecord> &records);
     // Trades read after those shown, put in their places.
     void addRecords(const QList<TradeRecord> &records);
-    void setMore(More more);
+    // `failure` is the message shown for More::Failed.
+    void setMore(More more, const QString &failure = {});
     KLineTradeTable *table() const { return m_table; }
 
 signals:
     void importClicked();
-    // The list was scrolled to within a screen of its end.
-    void endReached();
-    // "加载失败，点击重试" was clicked.
+    // "重试" under a failed page was clicked.
     void retryClicked();
 
 private:
+    QWidget *buildHeader();
     QWidget *buildColumnHeader();
-    QWidget *buildEnd();
-    void showPage();
-    void checkEnd();
+    LoadStateView *buildEnd();
+    void showState();
 
     KLineTradeTable *m_table;
     QScrollArea *m_scroll;
-    QLabel *m_empty;
-    QWidget *m_listPage;
-    QStackedLayout *m_pages;
-    QWidget *m_loadingMore = nullptr;
-    QPushButton *m_retry = nullptr;
+    LoadStateView *m_body;
+    LoadStateView *m_end;
+    QLabel *m_unread;
+    More m_more = More::Nothing;
+    QString m_failure;
 };

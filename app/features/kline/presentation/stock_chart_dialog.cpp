@@ -186,7 +186,6 @@ QWidget *StockChartDialog::buildChartPage()
     connect(m_toolbar, &KLinePeriodToolbar::refreshClicked, m_loader, &KLineChartLoader::forceRefresh);
     connect(m_priceArea, &KLinePriceArea::rebuildRequested, this, &StockChartDialog::scheduleRebuild);
     connect(m_tradeList, &KLineTradeList::importClicked, this, &StockChartDialog::openTradeImport);
-    connect(m_tradeList, &KLineTradeList::endReached, m_loader, &KLineChartLoader::readMoreTrades);
     connect(m_tradeList, &KLineTradeList::retryClicked, m_loader, &KLineChartLoader::retryTrades);
 
     auto *content = new QWidget;
@@ -259,12 +258,13 @@ void StockChartDialog::takeData()
     rebuildChart();
 }
 
-// A page of older trades: their markers and rows join the shown ones where the user is.
+// A page of older trades: their markers and rows join the shown ones where the user is. Pages that come
+// within a frame of each other are drawn once.
 void StockChartDialog::takeTrades(const QList<TradeRecord> &added)
 {
     m_state.addRecords(added);
     m_tradeList->addRecords(added);
-    rebuildChart();
+    scheduleRebuild();
 }
 
 void StockChartDialog::showTradeReading()
@@ -274,23 +274,17 @@ void StockChartDialog::showTradeReading()
         m_tradeList->setMore(KLineTradeList::More::Loading);
         break;
     case KLineChartLoader::TradeReading::Failed:
-        m_tradeList->setMore(KLineTradeList::More::Failed);
+        m_tradeList->setMore(KLineTradeList::More::Failed,
+                             QStringLiteral("加载失败: ") + m_loader->tradeFailure());
         break;
     case KLineChartLoader::TradeReading::Complete:
         m_tradeList->setMore(KLineTradeList::More::Nothing);
         break;
-    case KLineChartLoader::TradeReading::More:
-        m_tradeList->setMore(KLineTradeList::More::Nothing);
-        readTradesInView();
+    case KLineChartLoader::TradeReading::Unread:
+        m_tradeList->setMore(KLineTradeList::More::Unread);
         break;
     }
-}
-
-// The chart shows days before the oldest trade read: the trades of those days are read.
-void StockChartDialog::readTradesInView()
-{
-    if (m_state.showsBeforeOldestTrade())
-        m_loader->readMoreTrades();
+    showFigures();
 }
 
 void StockChartDialog::scheduleRebuild()
@@ -307,16 +301,24 @@ void StockChartDialog::scheduleRebuild()
 void StockChartDialog::rebuildChart()
 {
     ++m_rebuilds;
-    const QList<TradeRecord> &records = m_state.records();
-    const std::optional<StockPosition> &position = m_arguments.position;
-    const qint64 days = PositionFigures::holdingDays(records, position, m_firstBuyOverride, Clock::nowMsecs());
-    m_panel->setFigures(
-        PositionFigures::panelItems(position, PositionFigures::isFund(m_arguments.stockCode), records, days),
-        position ? std::optional<double>(position->currentPrice) : std::nullopt);
+    showFigures();
     m_toolbar->setState(m_state.size(), m_state.period(), m_loader->isRefreshing());
     m_priceArea->rebuild();
     m_volumeArea->rebuild();
-    readTradesInView();
+}
+
+// The figures summed from the trades wait until every trade of the stock is read.
+void StockChartDialog::showFigures()
+{
+    std::optional<QList<TradeRecord>> everyTrade;
+    if (m_loader->tradeReading() == KLineChartLoader::TradeReading::Complete)
+        everyTrade = m_state.records();
+    const std::optional<StockPosition> &position = m_arguments.position;
+    const std::optional<qint64> days
+        = PositionFigures::holdingDays(everyTrade, position, m_firstBuyOverride, Clock::nowMsecs());
+    m_panel->setFigures(PositionFigures::panelItems(position, PositionFigures::isFund(m_arguments.stockCode),
+                                                    everyTrade, days),
+                        position ? std::optional<double>(position->currentPrice) : std::nullopt);
 }
 
 void StockChartDialog::switchPeriod(KLinePeriod period)

@@ -70,7 +70,7 @@ private:
     void takeData();
     void takeTrades(const QList<TradeRecord> &added);
     void showTradeReading();
-    void readTradesInView();
+    void showFigures();
     void scheduleRebuild();
     void rebuildChart();
     void switchPeriod(KLinePeriod period);
