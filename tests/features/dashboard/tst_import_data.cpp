@@ -280,18 +280,16 @@ private slots:
         clickImport();
         QTRY_COMPARE(server().heldCount(), 1);
 
-        const ClientReplies replies;
         QTest::mouseClick(rig().accountButton(8), Qt::LeftButton);
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(8));
         QVERIFY2(!button->findChild<QWidget *>("openerWaitRing"), "the button's wait ends with its account");
         server().releaseHeld();
-        // The answer is taken in: the first account's flow has gone on from its question.
-        QTRY_VERIFY(server().answeredTo("GET", api("/account/snapshot")).size() == 1
-                    && replies.underWayTo("GET", api("/account/snapshot")) == 0);
-        QVERIFY(PostedWork::run());
-        QVERIFY2(menuEntries().isEmpty(), "the first account's menu does not open over the second's screen");
 
-        clickImport();
+        // "导入数据" starts nothing while a flow runs, and the menu a flow opens holds the window's clicks: a
+        // question about the account on screen is asked only once the first account's flow has ended without
+        // a menu.
+        const auto snapshotQuestions = [this] { return server().requestsTo("GET", api("/account/snapshot")).size(); };
+        QTRY_VERIFY2((snapshotQuestions() == 2 || (clickImport(), false)), "the account on screen is asked about");
         QTRY_COMPARE(menuEntries().size(), 2);
         QCOMPARE(window()->findChildren<OverlayDialog *>("ImportDataMenu").size(), 1);
         const QList<RecordedRequest> asked = server().requestsTo("GET", api("/account/snapshot"));

@@ -74,7 +74,6 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
       m_api(std::move(api)),
       m_trades(new FundTradeRows(accountId, m_api, this)),
       m_openers(new OpenerGroup(this)),
-      m_waitRing(new Spinner(nullptr, kWaitRingDiameter)),
       m_state(new LoadStateView),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
@@ -91,7 +90,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     m_state->setContent(buildBody());
     setUpTable();
     m_openers->setScreen(this);
-    connect(m_openers, &OpenerGroup::waitingChanged, m_waitRing, &QWidget::setVisible);
+    connect(m_openers, &OpenerGroup::waitingChanged, this, &FundPositionPage::showWaitRing);
     connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
     // Until the first positions state: the body of an empty list.
     showRowsOrEmpty();
@@ -133,10 +132,6 @@ QWidget *FundPositionPage::buildBody()
     countLayout->setContentsMargins(0, 0, 0, 0);
     m_count->setObjectName(QStringLiteral("fundCount"));
     countLayout->addWidget(m_count);
-    // Beside the count while a row's redemption waits for the holdings after the account's last change.
-    m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
-    m_waitRing->hide();
-    countLayout->addWidget(m_waitRing);
     countLayout->addStretch();
     m_orderButton->setObjectName(QStringLiteral("fundOrderButton"));
     m_orderButton->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), kReorderIconSize));
@@ -615,6 +610,20 @@ QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
     reportChange();
     if (guard)
         render();
+}
+
+// Beside the count while a row's redemption waits for the holdings after the account's last change; made
+// at the first wait.
+void FundPositionPage::showWaitRing(bool waiting)
+{
+    if (!m_waitRing && waiting) {
+        QWidget *countLine = m_count->parentWidget();
+        m_waitRing = new Spinner(countLine, kWaitRingDiameter);
+        m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
+        static_cast<QHBoxLayout *>(countLine->layout())->insertWidget(1, m_waitRing);
+    }
+    if (m_waitRing)
+        m_waitRing->setVisible(waiting);
 }
 
 void FundPositionPage::reportChange()

@@ -106,6 +106,7 @@ private:
     // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and say
     // nothing): the account's data may differ now. Reported, and the tab reloads.
     void reportChange();
+    void showWaitRing(bool waiting);
 
     qint64 m_accountId;
     QString m_accountName;
@@ -124,7 +125,7 @@ private:
 
     // The row menu's openings: one at a time, a redemption waiting for the holdings after the last change.
     OpenerGroup *m_openers;
-    Spinner *m_waitRing;
+    Spinner *m_waitRing = nullptr;
     LoadStateView *m_state;
     QLabel *m_count;
     QPushButton *m_orderButton;

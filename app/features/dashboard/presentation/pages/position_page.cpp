@@ -95,8 +95,7 @@ PositionPage::PositionPage(qint64 accountId, const QString &accountName, double 
       m_gestures(new TableCellGestures(m_table->view(), this)),
       m_trades(new TradesUnderRows(accountId, [this] { refreshCells(); }, this)),
       m_dividends(new DividendMarkers(this)),
-      m_openers(new OpenerGroup(this)),
-      m_waitRing(new Spinner(nullptr, waitRingDiameter))
+      m_openers(new OpenerGroup(this))
 {
     setObjectName(QStringLiteral("PositionPage"));
     auto *layout = new QVBoxLayout(this);
@@ -104,13 +103,9 @@ PositionPage::PositionPage(qint64 accountId, const QString &accountName, double 
     auto *toolbarLayout = new QHBoxLayout(m_toolbar);
     toolbarLayout->setContentsMargins(0, 0, 0, 8);
     toolbarLayout->addWidget(m_count);
-    // Beside the count while a row's trade waits for the holdings after the account's last change.
-    m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
-    m_waitRing->hide();
-    toolbarLayout->addWidget(m_waitRing);
     toolbarLayout->addStretch();
     m_openers->setScreen(this);
-    connect(m_openers, &OpenerGroup::waitingChanged, m_waitRing, &QWidget::setVisible);
+    connect(m_openers, &OpenerGroup::waitingChanged, this, &PositionPage::showWaitRing);
     m_orderButton->setObjectName(QStringLiteral("positionOrderButton"));
     m_orderButton->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), 16));
     connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
@@ -579,6 +574,19 @@ QCoro::Task<std::optional<StockPosition>> PositionPage::holdingNow(StockPosition
     }
     showError(whenGone);
     co_return std::nullopt;
+}
+
+// Beside the count while a row's trade waits for the holdings after the account's last change; made at the
+// first wait.
+void PositionPage::showWaitRing(bool waiting)
+{
+    if (!m_waitRing && waiting) {
+        m_waitRing = new Spinner(m_toolbar, waitRingDiameter);
+        m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
+        static_cast<QHBoxLayout *>(m_toolbar->layout())->insertWidget(1, m_waitRing);
+    }
+    if (m_waitRing)
+        m_waitRing->setVisible(waiting);
 }
 
 void PositionPage::reportChange()

@@ -111,6 +111,7 @@ private:
     // A dialog saved a change of the account's data: reported, and the tab reloads.
     void reportChange();
     void showError(const QString &message);
+    void showWaitRing(bool waiting);
     QCoro::Task<> openDividend(StockPosition position);
     QCoro::Task<> openStopLoss(StockPosition position);
     QCoro::Task<> openKLineChart(StockPosition position);
@@ -141,7 +142,7 @@ private:
     DividendMarkers *m_dividends;
     // The row menu's openings: one at a time, each waiting for the holdings after the last change.
     OpenerGroup *m_openers;
-    Spinner *m_waitRing;
+    Spinner *m_waitRing = nullptr;
 
     // As the server sent them, and in display order.
     QList<StockPosition> m_loadedRows;
