@@ -90,7 +90,7 @@ struct Screen
         if (tab == Tab::Fund)
             page = new FundPositionPage(accountId, QStringLiteral("基金账户"), ApiService());
         else
-            page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, true);
+            page = new PositionPage(accountId, QStringLiteral("华泰A股"), 100000, false, QStringLiteral("¥"), false, true);
         layout->addWidget(page);
         root.resize(1440, 900);
         root.show();

@@ -90,7 +90,7 @@ struct Screen
         registry->provide<DashboardBloc>(
             [] { return new DashboardBloc(std::make_shared<InstantPositionsRepository>(makePositions())); });
         auto *layout = new QVBoxLayout(&root);
-        page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, false);
+        page = new PositionPage(accountId, QStringLiteral("华泰A股"), 100000, false, QStringLiteral("¥"), false, false);
         layout->addWidget(page);
         root.resize(1440, 900);
         root.show();
@@ -280,7 +280,7 @@ public:
     std::chrono::steady_clock::duration start()
     {
         const auto begin = std::chrono::steady_clock::now();
-        page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, false);
+        page = new PositionPage(accountId, QStringLiteral("华泰A股"), 100000, false, QStringLiteral("¥"), false, false);
         m_root.layout()->addWidget(page);
         FluentTableBase *table = page->findChild<FluentTableBase *>();
         PaintCounter paints(table->view()->viewport());

@@ -953,7 +953,7 @@ void positionTrades(FakeJournalServer &server)
     server.setReply("POST", api("/dashboard/positions"), envelope('[' + positionJson("600519") + ']'));
     server.setReply("POST", api("/dashboard/positions/tradeRecord"), stockTrades());
     Root root;
-    auto *page = new PositionPage(kAccountId, 10000, false, QStringLiteral("¥"), false, false);
+    auto *page = new PositionPage(kAccountId, QStringLiteral("华泰A股"), 10000, false, QStringLiteral("¥"), false, false);
     root.place(page);
     waitFor([page] { return hasRows(page); });
     expandFirst(tableOf(page), PositionColumns::Action);

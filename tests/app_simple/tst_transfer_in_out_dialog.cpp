@@ -111,7 +111,7 @@ void TestTransferInOutDialog::cleanup()
 
 TransferInOutDialog *TestTransferInOutDialog::openDialog(double balance)
 {
-    m_dialog = new TransferInOutDialog(ApiService(), 12, balance, false, m_window);
+    m_dialog = new TransferInOutDialog(ApiService(), 12, QStringLiteral("华泰A股"), balance, false, m_window);
     m_dialog->open();
     return m_dialog;
 }

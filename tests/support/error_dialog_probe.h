@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/errors/error_handler.h"
+#include "shared/widgets/error_views.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -7,6 +10,15 @@
 
 // The shared error dialog as a user sees it: the one shown, its message and all of its texts.
 namespace ErrorDialogProbe {
+
+// A test program takes the application's library from a static archive, which leaves out an object that
+// nothing names: built without unity batches, the error dialog's views, which install themselves as the
+// library loads, were left out, and no error dialog ever showed. Named here, they are linked and installed.
+inline const bool viewsInstalled = [] {
+    static ErrorViews views;
+    ErrorHandler::setPresenter(&views);
+    return true;
+}();
 
 inline QDialog *shown()
 {

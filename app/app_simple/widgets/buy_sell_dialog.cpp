@@ -5,6 +5,7 @@
 #include "domain/entities/market_code.h"
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
@@ -209,7 +210,8 @@ QWidget *BuySellDialog::buildHeader()
     row->addWidget(m_headerMark);
     row->addWidget(m_headerIcon);
     row->addWidget(m_title);
-    row->addStretch(1);
+    row->addSpacing(6);
+    row->addWidget(new AccountNameLine(m_inputs.accountName), 1);
     row->addWidget(close);
 
     auto *framed = new QWidget;

@@ -13,6 +13,8 @@
 struct BuySellDialogInputs
 {
     qint64 accountId = 0;
+    // Named in the header beside the title, so that the user sees which account the trade goes to.
+    QString accountName;
     int tradeType = TradeType::Buy; // or TradeType::Sell
     QString stockCode; // empty: no stock chosen in advance
     QString stockName;

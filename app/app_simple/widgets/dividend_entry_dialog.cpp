@@ -3,6 +3,7 @@
 #include "core/utils/date_utils.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
@@ -91,6 +92,7 @@ QWidget *DividendEntryDialog::buildForm()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(buildHeader());
+    layout->addWidget(new AccountNameLine(m_holding.accountName));
     layout->addWidget(buildTypeChips());
     layout->addWidget(TextLabel::create(QStringLiteral("除权日期"), AppTheme::TextStyle::Caption));
     layout->addWidget(buildDateRow());

@@ -31,6 +31,8 @@ public:
     {
         qint64 positionId = 0;
         qint64 accountId = 0;
+        // Named under the header, so that the user sees which account's holding the event goes to.
+        QString accountName;
         QString stockCode;
         QString stockName;
         qint64 holdQuantity = 0;

@@ -10,6 +10,7 @@
 #include "core/utils/money_units.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
@@ -164,11 +165,12 @@ QCoro::Task<QVariant> pickTime(QWidget *context, QTime shown)
 
 } // namespace
 
-TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, double availableBalance, bool,
-                                         QWidget *parent)
+TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, const QString &accountName,
+                                         double availableBalance, bool, QWidget *parent)
     : OverlayDialog(parent, transferPanelConstraints(parent)),
       m_api(std::move(api)),
       m_accountId(accountId),
+      m_accountName(accountName),
       m_availableBalance(availableBalance)
 {
     setObjectName(QStringLiteral("TransferInOutDialog"));
@@ -250,8 +252,11 @@ QWidget *TransferInOutDialog::buildTitleRow()
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(20, 12, 8, 8);
-    layout->addWidget(TextLabel::create(QStringLiteral("转入/转出资金"), AppTheme::TextStyle::Title));
-    layout->addStretch();
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(TextLabel::create(QStringLiteral("转入/转出资金"), AppTheme::TextStyle::Title));
+    titles->addWidget(new AccountNameLine(m_accountName));
+    layout->addLayout(titles, 1);
     auto *close = new QPushButton(QStringLiteral("✕"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);

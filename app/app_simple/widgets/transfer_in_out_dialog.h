@@ -29,9 +29,10 @@ public:
     static constexpr int transferOut = FundFlowType::TransferOut;
     static constexpr int noticeMsecs = 2000;
 
-    // `availableBalance` is the account's cash in currency units, as the statistics header shows it.
-    TransferInOutDialog(ApiService api, qint64 accountId, double availableBalance, bool fullPage = false,
-                        QWidget *parent = nullptr);
+    // `availableBalance` is the account's cash in currency units, as the statistics header shows it; the
+    // title names the account by `accountName`.
+    TransferInOutDialog(ApiService api, qint64 accountId, const QString &accountName, double availableBalance,
+                        bool fullPage = false, QWidget *parent = nullptr);
 
     // The chosen local date and time of day, to the minute.
     QDateTime fullDateTime() const;
@@ -62,6 +63,7 @@ private:
 
     ApiService m_api;
     qint64 m_accountId;
+    QString m_accountName;
     double m_availableBalance;
     int m_fundType = transferIn;
     QDate m_date;

@@ -45,18 +45,37 @@ void OpenerGroup::add(QAbstractButton *button)
     m_buttons.append(button);
 }
 
+void OpenerGroup::setScreen(QWidget *screen)
+{
+    if (m_screen)
+        m_screen->removeEventFilter(this);
+    m_screen = screen;
+    if (m_screen)
+        m_screen->installEventFilter(this);
+}
+
+void OpenerGroup::leave()
+{
+    if (!m_opening || m_left)
+        return;
+    m_left = true;
+    endWaiting();
+    emit left();
+}
+
 std::optional<OpenerGroup::Opening> OpenerGroup::start(QAbstractButton *clicked)
 {
     if (m_opening)
         return std::nullopt;
     m_opening = true;
+    m_left = false;
     m_clicked = clicked;
     return Opening(this);
 }
 
 OpenerGroup::Waiting OpenerGroup::waiting()
 {
-    if (!m_opening || m_waiting)
+    if (!m_opening || m_waiting || m_left)
         return Waiting(nullptr);
     showWaiting();
     return Waiting(this);
@@ -66,12 +85,14 @@ void OpenerGroup::finish()
 {
     endWaiting();
     m_opening = false;
+    m_left = false;
     m_clicked = nullptr;
 }
 
 void OpenerGroup::showWaiting()
 {
     m_waiting = true;
+    emit waitingChanged(true);
     for (const QPointer<QAbstractButton> &button : std::as_const(m_buttons)) {
         if (button && button->isEnabled()) {
             button->setEnabled(false);
@@ -96,6 +117,7 @@ void OpenerGroup::endWaiting()
     if (!m_waiting)
         return;
     m_waiting = false;
+    emit waitingChanged(false);
     for (const QPointer<QAbstractButton> &button : std::as_const(m_disabled)) {
         if (button)
             button->setEnabled(true);
@@ -116,6 +138,8 @@ bool OpenerGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == m_clicked)
         placeRing();
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_screen)
+        leave();
     return false;
 }
 

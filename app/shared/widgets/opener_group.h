@@ -16,6 +16,10 @@ class Spinner;
 // button of the group is disabled, so that neither a second click nor a sibling's click opens another
 // dialog once the wait ends.
 //
+// A wait belongs to the account and the screen that asked: once the user leaves them (another account,
+// tab or page shown in place of the screen: `leave`, or the screen hidden by the program), the wait ends
+// at once (`left`) and the opening opens nothing (`hasLeft`).
+//
 //     std::optional<OpenerGroup::Opening> opening = m_openers->start(button);
 //     if (!opening)
 //         co_return;
@@ -24,6 +28,8 @@ class Spinner;
 //         const OpenerGroup::Waiting waiting = m_openers->waiting();
 //         account = co_await accountForTrade();
 //     }
+//     if (m_openers->hasLeft())
+//         co_return;
 //     ... open the dialog; the group is free again when `opening` goes ...
 class OpenerGroup : public QObject
 {
@@ -64,6 +70,13 @@ public:
     explicit OpenerGroup(QObject *parent = nullptr);
 
     void add(QAbstractButton *button);
+    // The screen the openings belong to: the program hiding it (another account, tab or page shown in its
+    // place, the window put away) leaves the running opening. A hide by the window system (the window
+    // minimised) is no leaving.
+    void setScreen(QWidget *screen);
+    // The user left the account or screen the running opening was asked for: its wait ends at once and it
+    // opens nothing. Nothing happens while no opening runs.
+    void leave();
     // The opening `clicked` starts (a button of the group, or none for an opening without one); none
     // while another runs.
     [[nodiscard]] std::optional<Opening> start(QAbstractButton *clicked);
@@ -71,6 +84,14 @@ public:
 
     bool isOpening() const { return m_opening; }
     bool isWaiting() const { return m_waiting; }
+    // Whether the running opening was left; it then opens nothing.
+    bool hasLeft() const { return m_left; }
+
+signals:
+    // The running opening was left: a wait of it ends now.
+    void left();
+    // An opening began or ended its wait; a page without a button for it shows its own ring meanwhile.
+    void waitingChanged(bool waiting);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,8 +104,10 @@ private:
 
     QList<QPointer<QAbstractButton>> m_buttons;
     QPointer<QAbstractButton> m_clicked;
+    QPointer<QWidget> m_screen;
     bool m_opening = false;
     bool m_waiting = false;
+    bool m_left = false;
     QString m_label;
     QPointer<Spinner> m_ring;
     // The buttons the wait disabled, which it gives back; one disabled before stays so.

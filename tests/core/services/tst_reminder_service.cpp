@@ -1,3 +1,4 @@
+#include "app_simple/services/api_reminder_journal.h"
 #include "core/services/notification_center.h"
 #include "core/services/reminder_service.h"
 #include "core/utils/peer_text.h"
@@ -24,6 +25,17 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The test program takes the library from a static archive, which leaves out an object that nothing names:
+// built without unity batches, the journal the reminders read through and their alert, which install
+// themselves as the library loads, were left out, and no reminder read the server or showed. Named here,
+// they are linked and installed.
+const bool kReminderServiceJournalLinked = [] {
+    static ReminderAlertDialog alerts;
+    ReminderService::setAlerts(&alerts);
+    ReminderJournal::setMaker([] { return std::make_unique<ApiReminderJournal>(); });
+    return true;
+}();
 
 const QString kAccounts = JournalServerFixture::api("/account/list");
 const QString kReviews = JournalServerFixture::api("/dashboard/reviewDiaries");

@@ -72,7 +72,7 @@ public:
     // The page made as the main screen makes it, shown in the root.
     PositionPage *open(qint64 forAccount = accountId, bool isFund = false)
     {
-        page = new PositionPage(forAccount, 10000, false, QStringLiteral("¥"), false, isFund);
+        page = new PositionPage(forAccount, QStringLiteral("华泰A股"), 10000, false, QStringLiteral("¥"), false, isFund);
         root->layout()->addWidget(page);
         root->show();
         return page;

@@ -90,6 +90,8 @@ private slots:
     void aWaitingButtonShowsItAndOpensOneDialog();
     void sellOfAnAccountWithoutPositions_data();
     void sellOfAnAccountWithoutPositions();
+    void aRedemptionWithoutItsHoldingsOpensNothing_data();
+    void aRedemptionWithoutItsHoldingsOpensNothing();
     void sellUsesKnownPositionsOfTheSelectedAccountOnly();
     void savedSellShowsAdjustmentsAndReloads();
     void buyReloadsOnlyAfterASave_data();
@@ -408,6 +410,30 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
     QTRY_VERIFY(tradeDialog());
 }
 
+void TestDashboardActionBar::aRedemptionWithoutItsHoldingsOpensNothing_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::newRow("the server refuses") << FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙");
+    QTest::newRow("an HTTP error") << FakeReply::raw(503, "unavailable", "text/plain");
+}
+
+// A redemption offered without the holdings would record the sale of nothing held, at the dearest fee:
+// 同步减仓 says that they did not load, as 卖出 does, and opens nothing.
+void TestDashboardActionBar::aRedemptionWithoutItsHoldingsOpensNothing()
+{
+    QFETCH(FakeReply, reply);
+    m_fixture.server->setReply("POST", kBarPositionsPath, reply);
+    selectAccount(30, true);
+
+    click(1);
+
+    QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：持仓加载失败，请重试"));
+    QVERIFY(!fundTradeDialog());
+    QCOMPARE(requests(kBarPositionsPath, 30), 1);
+    QVERIFY(!waitRing(1));
+    QCOMPARE(button(1)->text(), QStringLiteral("同步减仓"));
+}
+
 // The bloc's newest positions may be another account's: those are never offered for the selected one.
 void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
 {
@@ -437,7 +463,7 @@ void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy statistics(&bloc(), &DashboardBloc::tradesChanged);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
 
@@ -469,7 +495,7 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
     loadPositionsOf(12);
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy statistics(&bloc(), &DashboardBloc::tradesChanged);
 
     click(0);
 
@@ -512,7 +538,7 @@ void TestDashboardActionBar::savedTransferShowsCashRecordsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy statistics(&bloc(), &DashboardBloc::tradesChanged);
 
     click(2);
 
@@ -541,7 +567,7 @@ void TestDashboardActionBar::closedTransferReloadsNothing()
 {
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy statistics(&bloc(), &DashboardBloc::tradesChanged);
     click(2);
     QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
 
@@ -575,7 +601,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
                                FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
     m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
     selectAccount(30, true);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy statistics(&bloc(), &DashboardBloc::tradesChanged);
 
     click(place);
 
@@ -603,7 +629,7 @@ void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
 {
     selectAccount(30, true);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::openTabRefreshRequested);
-    QSignalSpy changes(m_bar, &DashboardActionBar::accountDataChanged);
+    QSignalSpy changes(&bloc(), &DashboardBloc::tradesChanged);
 
     click(2);
 

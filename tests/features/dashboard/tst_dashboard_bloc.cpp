@@ -2,9 +2,13 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
+#include "features/dashboard/presentation/actions/positions_wait.h"
+#include "shared/widgets/opener_group.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
 
@@ -420,38 +424,73 @@ private slots:
         QVERIFY(!m_bloc->latestState<ClosedPositionsLoaded>(12));
     }
 
-    // Given positions asked for before a change of the account's trades was noted, when they come, then they
-    // are the newest list but not the current one; a load asked for after the change is, and a prefetch
-    // asked for before it is not served.
-    void onlyPositionsAskedAfterTheLastChangeAreCurrent()
+    // Given positions asked for before a change of the account's data was reported, when they come, then no
+    // opening takes them: it waits for the reload the report asked for, and a prefetch asked for before the
+    // report is not served. Positions loaded after the last report are taken at once, without a request.
+    void onlyPositionsAskedAfterTheLastChangeAreActedOn()
     {
         m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
         m_bloc->add(FetchPositions{12});
-        QTRY_VERIFY2(m_bloc->currentPositions(12), "the first positions come");
-        QCOMPARE(m_bloc->currentPositions(12)->positions.first().id, 1200);
+        QTRY_VERIFY2(m_bloc->latestState<PositionsLoaded>(12), "the first positions come");
+        OpenerGroup openers;
+        std::optional<PositionsWait::Answer> answer = newestOf(12, openers);
+        QVERIFY2(answer && answer->positions, "positions loaded after the last report are taken at once");
+        QCOMPARE(answer->positions->first().id, 1200);
+        QCOMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 1);
 
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
+        // The reload asked before the report answers with none held; the one the report asks for with them.
+        const ClientReplies replies;
+        int asked = 0;
+        m_fixture.server->setHandler("POST", positionsPath, [&asked](const RecordedRequest &request) {
+            ++asked;
+            const FakeReply reply
+                = asked == 1 ? FakeReply::envelope(QJsonArray{}) : positionsOfAccount(request);
+            return FakeReply(reply).heldBack();
+        });
         m_bloc->add(FetchPositions{12});
         QTRY_VERIFY2(m_fixture.server->heldCount() == 1, "the reload is asked for");
-        m_bloc->noteTradesChanged(12);
-        QVERIFY(!m_bloc->currentPositions(12));
-        QVERIFY(!m_bloc->isLoadingCurrentPositions(12));
-        QSignalSpy settled(m_bloc.get(), &DashboardBloc::positionsSettled);
+        m_bloc->changeSaved(12);
+        QTRY_VERIFY2(m_fixture.server->heldCount() == 2, "the report asks for the positions again");
+        const std::optional<OpenerGroup::Opening> opening = openers.start(nullptr);
+        answer = newestOf(12, openers);
+        QVERIFY2(!answer, "an opening waits for the reload after the report");
+        QVERIFY2(openers.isWaiting(), "the opening shows that it waits");
+        m_fixture.server->releaseFirstHeld();
+        QTRY_VERIFY2(replies.underWayTo("POST", positionsPath) == 1, "the reload asked before the report comes");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(!m_answer, "the reload asked before the report is not taken");
+        QCOMPARE(m_bloc->latestState<PositionsLoaded>(12)->positions.first().id, 1200);
         m_fixture.server->releaseHeld();
-        QTRY_VERIFY2(settled.count() == 1, "the reload asked before the change ends");
-        QVERIFY(m_bloc->latestState<PositionsLoaded>(12)->positions.isEmpty());
-        QVERIFY(!m_bloc->currentPositions(12));
+        QTRY_VERIFY2(m_answer && m_answer->positions, "the reload asked after the report is taken");
+        QCOMPARE(m_answer->positions->first().id, 1200);
+        QCOMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 3);
 
         m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
         m_bloc->prefetchPositions(12);
-        QTRY_VERIFY2(m_fixture.server->answeredTo("POST", positionsPath).size() == 3, "the prefetch is answered");
-        m_bloc->noteTradesChanged(12);
-        m_bloc->add(FetchPositions{12});
-        QVERIFY(m_bloc->isLoadingCurrentPositions(12));
-        QTRY_VERIFY2(settled.count() == 2, "the reload asked after the change ends");
-        QCOMPARE(m_bloc->currentPositions(12)->positions.first().id, 1200);
-        // Not the prefetched answer: it was asked for before the change.
-        QCOMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 4);
+        QTRY_VERIFY2(m_fixture.server->answeredTo("POST", positionsPath).size() == 4, "the prefetch is answered");
+        m_bloc->changeSaved(12);
+        answer = newestOf(12, openers);
+        QTRY_VERIFY2(m_answer && m_answer->positions, "the reload after the report is taken");
+        // Not the prefetched answer: it was asked for before the report.
+        QCOMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 5);
+    }
+
+    // Given an opening waiting for the positions of an account, when the user leaves its account, then the
+    // wait ends, as left, without the positions, and the opening no longer shows a wait.
+    void aWaitForPositionsEndsWhenItsOpeningIsLeft()
+    {
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
+        OpenerGroup openers;
+        const std::optional<OpenerGroup::Opening> opening = openers.start(nullptr);
+        QVERIFY(!newestOf(12, openers));
+        QTRY_VERIFY2(m_fixture.server->heldCount() == 1, "the positions are asked for");
+
+        openers.leave();
+
+        QTRY_VERIFY2(m_answer, "the wait ends");
+        QVERIFY2(m_answer->left && !m_answer->positions, "the wait ends as left");
+        QVERIFY2(!openers.isWaiting(), "the opening no longer shows a wait");
+        QVERIFY(openers.hasLeft());
     }
 
     // Given the positions reloaded after a trade together with the closed positions, when the new positions
@@ -697,6 +736,19 @@ private slots:
     }
 
 private:
+    // Asks for the account's positions as an opening of `openers` does; the answer is kept in m_answer when
+    // it comes, and returned when it came at once.
+    std::optional<PositionsWait::Answer> newestOf(qint64 accountId, OpenerGroup &openers)
+    {
+        m_answer.reset();
+        [](DashboardBloc &bloc, qint64 account, OpenerGroup &group,
+           std::optional<PositionsWait::Answer> &answer) -> QCoro::Task<> {
+            PositionsWait::Answer got = co_await PositionsWait::newest(bloc, account, std::chrono::minutes(10), group);
+            answer = std::move(got);
+        }(*m_bloc, accountId, openers, m_answer);
+        return m_answer;
+    }
+
     void useAiService(const FakeAiService &ai)
     {
         AppConfig config = AppConfig::current();
@@ -708,6 +760,7 @@ private:
     JournalServerFixture m_fixture;
     std::unique_ptr<DashboardBloc> m_bloc;
     std::unique_ptr<StateRecorder<DashboardBloc>> m_recorder;
+    std::optional<PositionsWait::Answer> m_answer;
 };
 
 VORNIC_TEST_GUILESS_MAIN(DashboardBlocTest)

@@ -221,7 +221,7 @@ private slots:
 
         emit actionBar->tabRefreshRequested(index);
         // A reload known to send, after which the one above has been handled.
-        emit actionBar->accountDataChanged(accountId);
+        page()->loadAccountStatistics(accountId);
 
         // The analysis tab reads the statistics itself too, and the profit calendar with GET requests.
         const auto lists = [&] {
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(positions);
         rig().statisticsReplies.insert(4, FakeReply::envelope(DashboardPageRig::statistics(99, 55)));
 
-        emit positions->changed();
+        rig().dashboardBloc().changeSaved(4);
 
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$99.000"));
         QTRY_COMPARE(positions->availableCash(), 55.0);

@@ -1,6 +1,8 @@
 #include "tst_dashboard_page_rig.h"
 
 #include "app_simple/widgets/buy_sell_dialog.h"
+#include "app_simple/widgets/dividend_entry_dialog.h"
+#include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/day_key.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
@@ -14,19 +16,24 @@
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/closed_position_json.h"
+#include "support/error_dialog_probe.h"
+#include "support/posted_work.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMap>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -35,6 +42,8 @@ namespace {
 
 constexpr qint64 kTradingStockAccount = 1;
 constexpr qint64 kTradingFundAccount = 6;
+// A second stock account, holding a stock the first holds too.
+constexpr qint64 kOtherStockAccount = 2;
 const QString kHeldPositionsPath = DashboardPageRig::api("/dashboard/positions");
 const QString kHeldClosedPath = DashboardPageRig::api("/dashboard/closedPositions");
 const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries");
@@ -92,6 +101,8 @@ class HoldingsAfterTradesTest : public QObject
     QJsonArray m_closed;
     // The answers of these paths wait for the test (FakeJournalServer::releaseHeld) while listed.
     QSet<QString> m_held;
+    // The server refuses the positions while set.
+    bool m_positionsFail = false;
 
     DashboardPageRig &rig() { return *m_rig; }
     DashboardPage *page() { return m_rig->page; }
@@ -157,6 +168,10 @@ class HoldingsAfterTradesTest : public QObject
     {
         FakeJournalServer &server = rig().server();
         server.setHandler("POST", kHeldPositionsPath, [this](const RecordedRequest &request) {
+            if (m_positionsFail) {
+                const FakeReply refused = FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙");
+                return m_held.contains(kHeldPositionsPath) ? FakeReply(refused).heldBack() : refused;
+            }
             return answer(kHeldPositionsPath, positionsOf(request.queryValue("accountId").toLongLong()));
         });
         server.setHandler("POST", kRecordTradePath, [this](const RecordedRequest &request) {
@@ -217,8 +232,9 @@ class HoldingsAfterTradesTest : public QObject
     void openOn(qint64 accountId)
     {
         rig().accounts = QJsonArray{DashboardPageRig::account(kTradingStockAccount, "甲账户"),
-                                    DashboardPageRig::account(kTradingFundAccount, "基金账户", 6)};
-        for (const qint64 account : {kTradingStockAccount, kTradingFundAccount})
+                                    DashboardPageRig::account(kTradingFundAccount, "基金账户", 6),
+                                    DashboardPageRig::account(kOtherStockAccount, "乙账户")};
+        for (const qint64 account : {kTradingStockAccount, kTradingFundAccount, kOtherStockAccount})
             rig().statisticsReplies.insert(account,
                                            FakeReply::envelope(DashboardPageRig::statistics(1000, 1e6)));
         rig().open();
@@ -321,6 +337,76 @@ class HoldingsAfterTradesTest : public QObject
                 return position.holdQuantity;
         }
         return 0;
+    }
+
+    PositionPage *holdingsTab()
+    {
+        return qobject_cast<PositionPage *>(tabView()->page(kTradingHoldingsTab));
+    }
+
+    // Right-clicks the item's row of a holdings tab and chooses the entry of its menu, as a user does.
+    void chooseFromRowMenu(QWidget *tab, int item, const QString &entry)
+    {
+        const bool funds = qobject_cast<FundPositionPage *>(tab) != nullptr;
+        const int column = funds ? int(FundPositionColumns::Week) : int(PositionColumns::Code);
+        QRect cell;
+        QTRY_VERIFY2(!(cell = StockTabRows::visibleCell(tab, item, column)).isEmpty(), "the row is shown");
+        QWidget *viewport = StockTabRows::view(tab)->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), viewport->mapToGlobal(cell.center()));
+        QApplication::sendEvent(viewport, &event);
+        const QString name = funds ? QStringLiteral("fundPositionMenu") : QStringLiteral("positionMenu");
+        QPointer<QMenu> menu;
+        QTRY_VERIFY2((menu = tab->findChild<QMenu *>(name)) && menu->isVisible(), "the row's menu opens");
+        for (QAction *action : menu->actions()) {
+            if (action->text() != entry)
+                continue;
+            action->trigger();
+            if (menu)
+                menu->close();
+            return;
+        }
+        QFAIL(qPrintable("the row's menu offers no " + entry));
+    }
+
+    // The ring a holdings tab turns beside its count while a row's trade waits for the holdings.
+    static bool rowWaits(QWidget *tab)
+    {
+        auto *ring = tab->findChild<QWidget *>(QStringLiteral("rowTradeWaitRing"));
+        return ring && ring->isVisible();
+    }
+
+    // Whether any trade dialog, or the sale's selector, is open.
+    static bool aTradeOpened()
+    {
+        return selector() || tradeDialog() || visibleOfKind<FundTradeContainer>();
+    }
+
+    // The held reload of the account's holdings is let go, and taken in by the client: once its list is
+    // the newest the bloc knows, whatever waited for it has ended and opened what it was to open.
+    void releaseTheHoldingsOf(qint64 accountId, const QString &code, qint64 quantity)
+    {
+        releaseTheHeld();
+        const auto takenIn = [this, accountId, &code, quantity] {
+            const std::optional<PositionsLoaded> newest = rig().dashboardBloc().latestState<PositionsLoaded>(accountId);
+            if (!newest)
+                return false;
+            for (const StockPosition &position : newest->positions) {
+                if (position.stockCode == code)
+                    return position.holdQuantity == quantity;
+            }
+            return quantity == 0;
+        };
+        QTRY_VERIFY2(takenIn(), "the holdings after the trade come");
+        QVERIFY(PostedWork::run());
+    }
+
+    // The account named by the visible dialog that records, as its line names it.
+    static QString namedAccount()
+    {
+        const AccountNameLine *line = visibleOfKind<AccountNameLine>();
+        if (!line || !line->text().endsWith(line->accountName()))
+            return {};
+        return line->accountName();
     }
 
     static SellPositionSelector *selector() { return visibleOfKind<SellPositionSelector>(); }
@@ -664,6 +750,272 @@ private slots:
         QVERIFY(visibleOfKind<StockChartDialog>()->arguments().trades);
         QCOMPARE(visibleOfKind<StockChartDialog>()->arguments().trades->size(), before + 1);
         QCOMPARE(readsOf(), 2);
+    }
+
+    void aWaitEndsOnceItsAccountOrTabIsLeft_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("卖出, the overview") << "卖出" << "overview";
+        QTest::newRow("买入, another account") << "买入" << "account";
+        QTest::newRow("同步减仓, another account") << "同步减仓" << "account";
+        QTest::newRow("同步减仓, the overview") << "同步减仓" << "overview";
+        QTest::newRow("a row's 卖出, another tab") << "row 卖出" << "tab";
+        QTest::newRow("a row's 卖出, another account") << "row 卖出" << "account";
+        QTest::newRow("a fund row's 减仓, another tab") << "row 减仓" << "tab";
+        QTest::newRow("a fund row's 减仓, another account") << "row 减仓" << "account";
+    }
+
+    // Given a trade whose reload of the holdings has not answered yet and an opening waiting for that
+    // reload, when the user leaves the account or the tab it was asked for, then the wait ends at once and,
+    // once the holdings come, nothing opens.
+    void aWaitEndsOnceItsAccountOrTabIsLeft()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, leaving);
+        const bool fund = opener.contains(QStringLiteral("减仓"));
+        const bool row = opener.startsWith(QStringLiteral("row"));
+        const qint64 account = fund ? kTradingFundAccount : kTradingStockAccount;
+        const QString code = fund ? QStringLiteral("110011") : QStringLiteral("600519");
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kOtherStockAccount, "600519", "贵州茅台", 460);
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(account);
+        if (fund) {
+            QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+            FundTradeContainer *trade = nullptr;
+            openRedemption("1000", "the redemption opens", trade);
+            if (QTest::currentTestFailed())
+                return;
+            m_held.insert(kHeldPositionsPath);
+            confirmRedemption(trade);
+        } else {
+            QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+            m_held.insert(kHeldPositionsPath);
+            recordTrade(1, "600519", "100");
+            if (row)
+                showTab(kTradingHoldingsTab);
+        }
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the trade");
+        const qint64 heldNow = m_holdings.value(account).value(code).quantity;
+        // The tab goes with the account it belongs to.
+        const QPointer<QWidget> tab = tabView()->page(kTradingHoldingsTab);
+
+        if (row) {
+            chooseFromRowMenu(tab, 0, fund ? QStringLiteral("减仓") : QStringLiteral("卖出"));
+            QVERIFY2(rowWaits(tab), "the tab turns its ring while the row's trade waits");
+        } else {
+            clickAction(opener == QStringLiteral("买入") ? 0 : 1);
+            verifyTheBarWaits(opener == QStringLiteral("买入") ? 0 : 1);
+        }
+        QVERIFY2(!aTradeOpened(), "nothing opens before the holdings after the trade come");
+
+        if (leaving == QStringLiteral("account")) {
+            const qint64 other = fund ? kTradingStockAccount : kOtherStockAccount;
+            QTest::mouseClick(rig().accountButton(other), Qt::LeftButton);
+            QTRY_VERIFY2(page()->selectedAccountId() == other, "the other account is shown");
+        } else if (leaving == QStringLiteral("overview")) {
+            QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("overviewTab")), Qt::LeftButton);
+            QTRY_VERIFY2(page()->isShowingOverview(), "the overview is shown");
+        } else {
+            showTab(kTradingRecordsTab);
+        }
+        if (row && tab)
+            QVERIFY2(!rowWaits(tab), "the row's wait ends as its tab is left");
+        if (!row && leaving == QStringLiteral("account")) {
+            for (int place = 0; place < 4; ++place)
+                QVERIFY2(actionButton(place)->isEnabled(), "the bar's wait ends as its account is left");
+        }
+
+        releaseTheHoldingsOf(account, code, heldNow);
+        QVERIFY2(!aTradeOpened(), "nothing opens over the screen the user went to");
+    }
+
+    // Given the same stock held in two accounts and a sale waiting for the first account's holdings after a
+    // trade, when the user goes to the second account, then nothing opens there once the holdings come,
+    // and a sale made on the second account's screen names it and records into it, capped at its holding.
+    void aSaleMadeOnAnAccountsScreenRecordsIntoIt()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kOtherStockAccount, "600519", "贵州茅台", 460);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "100");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        clickAction(1);
+        verifyTheBarWaits(1);
+
+        QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(page()->selectedAccountId() == kOtherStockAccount, "the second account is shown");
+        releaseTheHoldingsOf(kTradingStockAccount, "600519", 200);
+        QVERIFY2(!aTradeOpened(), "the first account's sale does not open over the second's screen");
+
+        clickAction(1);
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the second account's selector opens");
+        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 460 股"});
+        QCOMPARE(namedAccount(), QStringLiteral("乙账户"));
+        chooseInSelector("600519");
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sale opens");
+        QCOMPARE(namedAccount(), QStringLiteral("乙账户"));
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
+                 QStringLiteral("最多可卖出 460 股"));
+        priceAndRecord("100", "confirmButton");
+
+        const QList<RecordedRequest> trades = rig().server().requestsTo("POST", kRecordTradePath);
+        QCOMPARE(trades.size(), 2);
+        const QJsonObject sale = trades.last().jsonBody().toObject();
+        QCOMPARE(sale.value("accountId").toInteger(), kOtherStockAccount);
+        QCOMPARE(sale.value("tradeType").toInt(), 2);
+        QCOMPARE(m_holdings.value(kOtherStockAccount).value("600519").quantity, 360);
+        QCOMPARE(m_holdings.value(kTradingStockAccount).value("600519").quantity, 200);
+    }
+
+    void everyTradeDialogNamesItsAccount_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<qint64>("account");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("买入") << "买入" << kTradingStockAccount << "甲账户";
+        QTest::newRow("卖出's selector") << "卖出" << kTradingStockAccount << "甲账户";
+        QTest::newRow("转入/转出") << "转入/转出" << kTradingStockAccount << "甲账户";
+        QTest::newRow("同步加仓") << "同步加仓" << kTradingFundAccount << "基金账户";
+        QTest::newRow("同步减仓") << "同步减仓" << kTradingFundAccount << "基金账户";
+        QTest::newRow("a row's 买入") << "row 买入" << kTradingStockAccount << "甲账户";
+        QTest::newRow("a row's 卖出") << "row 卖出" << kTradingStockAccount << "甲账户";
+        QTest::newRow("a row's 录入除权") << "row 录入除权" << kTradingStockAccount << "甲账户";
+        QTest::newRow("a fund row's 加仓") << "row 加仓" << kTradingFundAccount << "基金账户";
+        QTest::newRow("a fund row's 减仓") << "row 减仓" << kTradingFundAccount << "基金账户";
+    }
+
+    // Every dialog that records names the account it records into.
+    void everyTradeDialogNamesItsAccount()
+    {
+        QFETCH(QString, opener);
+        QFETCH(qint64, account);
+        QFETCH(QString, name);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(account);
+        const bool fund = account == kTradingFundAccount;
+        if (fund)
+            QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        else
+            QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+
+        if (opener.startsWith(QStringLiteral("row "))) {
+            chooseFromRowMenu(tabView()->page(kTradingHoldingsTab), 0, opener.mid(4));
+        } else {
+            const QStringList labels = fund ? QStringList{"同步加仓", "同步减仓"}
+                                            : QStringList{"买入", "卖出", "转入/转出"};
+            clickAction(int(labels.indexOf(opener)));
+        }
+        const auto opened = [] {
+            return selector() || tradeDialog() || visibleOfKind<FundTradeContainer>()
+                || visibleOfKind<TransferInOutDialog>() || visibleOfKind<DividendEntryDialog>();
+        };
+        QTRY_VERIFY2(opened(), "the dialog opens");
+        QCOMPARE(namedAccount(), name);
+        if (selector()) {
+            chooseInSelector("600519");
+            QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sale opens");
+            QCOMPARE(namedAccount(), name);
+        }
+    }
+
+    void theFundRowMenuOffersTheHoldingAfterATrade_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("加仓, then 减仓") << "加仓" << "1000";
+        QTest::newRow("减仓, then 减仓") << "减仓" << "10000";
+    }
+
+    // Given a fund trade made through its row whose reload of the holdings has not answered yet, when the
+    // row's 减仓 is chosen, then it waits for the reload, the tab turning its ring, and offers the holding
+    // after the trade.
+    void theFundRowMenuOffersTheHoldingAfterATrade()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, typed);
+        hold(kTradingFundAccount, "161725", "招商中证白酒指数", 30'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundPositionPage *funds = fundsTab();
+        chooseFromRowMenu(funds, 0, first);
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the row's trade opens");
+        QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
+        const char *field = first == QStringLiteral("加仓") ? "fundAmountEdit" : "fundSharesEdit";
+        QTest::keyClicks(trade->findChild<QLineEdit *>(field), typed);
+        m_held.insert(kHeldPositionsPath);
+        confirmRedemption(trade);
+        const qint64 heldNow = m_holdings.value(kTradingFundAccount).value("161725").quantity;
+        QVERIFY(heldNow != 30'000'000);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the trade");
+
+        chooseFromRowMenu(funds, 0, QStringLiteral("减仓"));
+        QVERIFY2(rowWaits(funds), "the tab turns its ring while 减仓 waits for the holdings");
+        QVERIFY2(!visibleOfKind<FundTradeContainer>(), "减仓 offers nothing before the holdings after the trade");
+        releaseTheHeld();
+
+        QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "减仓 opens once the holdings come");
+        QVERIFY(!rowWaits(funds));
+        QVERIFY(trade->rules().selectedPosition());
+        QCOMPARE(trade->rules().selectedPosition()->stockCode, QStringLiteral("161725"));
+        QCOMPARE(trade->rules().selectedPosition()->holdQuantity, heldNow);
+    }
+
+    // Given a sale made through a stock's row whose reload of the holdings has not answered yet, when the
+    // row's 卖出 is chosen again, then it waits for the reload and caps the sale at what is held now.
+    void theStockRowMenuOffersTheHoldingAfterASale()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 300);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 300, "the holdings are shown");
+        PositionPage *holdings = holdingsTab();
+        chooseFromRowMenu(holdings, 0, QStringLiteral("卖出"));
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the row's sale opens");
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
+                 QStringLiteral("最多可卖出 300 股"));
+        m_held.insert(kHeldPositionsPath);
+        priceAndRecord("100", "confirmButton");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the sale");
+
+        chooseFromRowMenu(holdings, 0, QStringLiteral("卖出"));
+        QVERIFY2(rowWaits(holdings), "the tab turns its ring while 卖出 waits for the holdings");
+        QVERIFY2(!tradeDialog(), "卖出 offers nothing before the holdings after the sale");
+        releaseTheHeld();
+
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "卖出 opens once the holdings come");
+        QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
+                 QStringLiteral("最多可卖出 200 股"));
+    }
+
+    // Given a redemption whose reload of the holdings fails, when the fund row's 减仓 is chosen, then it says
+    // that the holdings did not load and opens nothing.
+    void aRowRedemptionWithoutItsHoldingsSaysSo()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        m_positionsFail = true;
+        confirmRedemption(trade);
+        QTRY_VERIFY2(!rig().server().answeredTo("POST", kHeldPositionsPath).isEmpty()
+                         && rig().server().answeredTo("POST", kHeldPositionsPath).size()
+                             == rig().server().requestsTo("POST", kHeldPositionsPath).size(),
+                     "the reload after the redemption is refused");
+
+        chooseFromRowMenu(fundsTab(), 0, QStringLiteral("减仓"));
+
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：持仓加载失败，请重试"));
+        QVERIFY2(!visibleOfKind<FundTradeContainer>(), "no redemption of nothing held opens");
+        QVERIFY(!rowWaits(fundsTab()));
+        ErrorDialogProbe::close();
     }
 };
 

@@ -264,6 +264,39 @@ private slots:
         QCOMPARE(server().requestsTo("GET", api("/account/snapshot")).size(), 1);
     }
 
+    // Given the snapshot question of one account on its way, when the user shows another account, then the
+    // button's wait ends and the first account's menu never opens: "导入数据" then opens the menu of the
+    // account on screen.
+    void theMenuOfAnAccountLeftWhileItsSnapshotIsAskedDoesNotOpen()
+    {
+        server().setHandler("GET", api("/account/snapshot"), [](const RecordedRequest &request) {
+            const FakeReply reply = FakeReply::envelope(QJsonObject{{"totalAsset", 5}});
+            return request.queryValue("accountId") == QStringLiteral("5") ? FakeReply(reply).heldBack() : reply;
+        });
+        rig().accounts = QJsonArray{DashboardPageRig::account(5, "华泰普通"), DashboardPageRig::account(8, "国泰两融")};
+        rig().open();
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(5));
+        auto *button = page()->findChild<QPushButton *>("importButton");
+        clickImport();
+        QTRY_COMPARE(server().heldCount(), 1);
+
+        QTest::mouseClick(rig().accountButton(8), Qt::LeftButton);
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(8));
+        QVERIFY2(!button->findChild<QWidget *>("openerWaitRing"), "the button's wait ends with its account");
+        server().releaseHeld();
+
+        // "导入数据" starts nothing while a flow runs, and the menu a flow opens holds the window's clicks: a
+        // question about the account on screen is asked only once the first account's flow has ended without
+        // a menu.
+        const auto snapshotQuestions = [this] { return server().requestsTo("GET", api("/account/snapshot")).size(); };
+        QTRY_VERIFY2((snapshotQuestions() == 2 || (clickImport(), false)), "the account on screen is asked about");
+        QTRY_COMPARE(menuEntries().size(), 2);
+        QCOMPARE(window()->findChildren<OverlayDialog *>("ImportDataMenu").size(), 1);
+        const QList<RecordedRequest> asked = server().requestsTo("GET", api("/account/snapshot"));
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().queryValue("accountId"), QStringLiteral("8"));
+    }
+
     void theLockedEntryExplainsItselfAndTakesNoClick()
     {
         openOn(DashboardPageRig::account(5, "华泰普通"));

@@ -859,7 +859,7 @@ private slots:
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
-        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+        QSignalSpy changed(&m_rig.bloc(), &DashboardBloc::tradesChanged);
         const qsizetype before = m_rig.positionRequests();
         chooseFromMenu(0, 0);
         QTRY_VERIFY(openDialog<QDialog>("BuySellDialog"));
@@ -876,7 +876,7 @@ private slots:
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
         m_rig.page->gestures()->setHoldTime(std::chrono::milliseconds(50));
-        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+        QSignalSpy changed(&m_rig.bloc(), &DashboardBloc::tradesChanged);
 
         QTest::mousePress(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Code));
         QTRY_VERIFY(openDialog("StopLossDialog"));
@@ -937,7 +937,7 @@ private slots:
                                                });
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
-        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+        QSignalSpy changed(&m_rig.bloc(), &DashboardBloc::tradesChanged);
         chooseFromMenu(0, 4);
         QTRY_VERIFY(openDialog("DividendEntryDialog"));
         auto *dialog = openDialog("DividendEntryDialog");

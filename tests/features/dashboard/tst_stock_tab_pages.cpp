@@ -167,11 +167,12 @@ private slots:
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
         m_rig.bloc().add(FetchPositions{kAccount});
         auto *page = new AdjustmentPage(kAccount, false);
-        QSignalSpy changed(page, &AdjustmentPage::changed);
+        QSignalSpy changed(&m_rig.bloc(), &DashboardBloc::tradesChanged);
         show(page);
         AdjustmentStockView *view = page->stockView();
         QTRY_COMPARE(view->shownRows().size(), 1);
         QTRY_VERIFY(m_rig.bloc().stateCache().contains("positions_12"));
+        const qsizetype positionsBefore = m_rig.positionRequests();
         QDialog *dialog = openFeeDialog(view);
         QVERIFY(dialog);
         auto *field = dialog->findChild<QLineEdit *>("feeField");
@@ -185,7 +186,9 @@ private slots:
         QCOMPARE(sent.rawQuery, QStringLiteral("id=41"));
         QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"totalFee", 1235}}));
         QTRY_COMPARE(changed.size(), 1);
-        QVERIFY(!m_rig.bloc().stateCache().contains("positions_12"));
+        QCOMPARE(changed.first().first().toLongLong(), kAccount);
+        // The account's lists are dropped and read again: the holdings by the report, the trades here.
+        QTRY_COMPARE(m_rig.positionRequests(), positionsBefore + 1);
         QTRY_COMPARE(m_rig.fixture.server->requestsTo("POST", kAdjustmentsPath).size(), 2);
     }
 
@@ -194,7 +197,7 @@ private slots:
         serveAdjustments({adjustment(41, "600519", "贵州茅台", 1)});
         m_rig.fixture.server->setReply("PUT", kFeePath, FakeReply::envelope(QJsonValue::Null, 500, "记录已锁定"));
         auto *page = new AdjustmentPage(kAccount, false);
-        QSignalSpy changed(page, &AdjustmentPage::changed);
+        QSignalSpy changed(&m_rig.bloc(), &DashboardBloc::tradesChanged);
         show(page);
         QTRY_COMPARE(page->stockView()->shownRows().size(), 1);
         QDialog *dialog = openFeeDialog(page->stockView());

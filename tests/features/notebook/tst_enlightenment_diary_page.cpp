@@ -1,5 +1,6 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"

@@ -5,6 +5,8 @@
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
 
+#include <QPointer>
+
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -165,13 +167,16 @@ bool DashboardBloc::isLoadingCurrentPositions(qint64 accountId) const
     return loading != m_positionsLoading.cend() && *loading == m_tradesNoted.value(accountId);
 }
 
-void DashboardBloc::noteTradesChanged(qint64 accountId)
+void DashboardBloc::changeSaved(qint64 accountId)
 {
     ++m_tradesNoted[accountId];
     // Asked for before the change.
     if (m_positionsAhead && m_positionsAhead->accountId == accountId)
         m_positionsAhead.reset();
+    QPointer guard(this);
     emit tradesChanged(accountId);
+    if (guard)
+        add(FetchPositions{accountId});
 }
 
 quint64 DashboardBloc::positionsAsked(qint64 accountId)

@@ -42,25 +42,25 @@ public:
     // The newest list of kind S (PositionsLoaded, ClosedPositionsLoaded, ReviewDiariesLoaded, ...) loaded
     // for the account; none before its first load and after clearAccountCache. Not the current state nor a
     // record of past ones: loads of several kinds interleave, and the list delivered after a trade may be
-    // replaced as the current state by another kind's answer before any later event begins.
+    // replaced as the current state by another kind's answer before any later event begins. For drawing
+    // what was loaded: it may be from before the last change, so positions to act on are never read here
+    // (PositionsWait).
     template<typename S>
     std::optional<S> latestState(qint64 accountId) const;
 
-    // The newest positions list loaded for the account if it was asked for after the last change of the
-    // account's trades noted here; none while the newest is from before that change, or none was loaded.
-    std::optional<PositionsLoaded> currentPositions(qint64 accountId) const;
-    // Whether a positions load of the account asked for after the last change noted is under way.
-    bool isLoadingCurrentPositions(qint64 accountId) const;
-
-    // Every part of the main screen that saved a change of an account's trades (a trade, a dividend, an
-    // import, a fee correction, the trade records page) reports it here, before it asks for the lists
-    // again: a positions list asked for before the report counts as read before the change. The tabs
-    // read the trades they show under their rows again (tradesChanged).
-    void noteTradesChanged(qint64 accountId);
+    // The one place a saved change of an account's data is reported, by whatever part of the main screen
+    // saved it (a trade, a transfer, a dividend, an import, a fee correction, a stop-loss, a first buy day,
+    // the trade records page): the change is noted, so that a positions list asked for before it counts as
+    // read before it; the screens hear of it (tradesChanged: the trades under the rows are read again, the
+    // header's figures); then the account's positions are loaded again. The report and the reload are one
+    // call, so no part can reload before it reports. The positions to act on after it come through
+    // PositionsWait, never from latestState.
+    void changeSaved(qint64 accountId);
 
     // Asks for the account's positions ahead of its holdings tab, as the main screen does while its account
     // list loads: the next positions load takes this answer instead of asking again, if it is for this
-    // account and comes within a few seconds. Any positions load ends it.
+    // account and comes within a few seconds. Any positions load ends it, and so does a change reported.
+    // It is a part of that load, not a way to read positions.
     void prefetchPositions(qint64 accountId);
 
     // Forgets every cached list of the account; the current state stays.
@@ -73,7 +73,8 @@ public:
     static QString detectMarket(const QString &stockCode);
 
 signals:
-    // The account's trades changed on the server: trades of its stocks read before are out of date.
+    // A change of the account's data was saved on the server (changeSaved): trades of its stocks read
+    // before are out of date, and so are its figures.
     void tradesChanged(qint64 accountId);
     // The newest positions load of the account ended: its list is the newest loaded, or it failed.
     void positionsSettled(qint64 accountId);
@@ -82,6 +83,15 @@ protected:
     QCoro::Task<> onEvent(DashboardEvent event) override;
 
 private:
+    // PositionsWait alone reads the positions as of the last change: every opening asks through it.
+    friend class PositionsWait;
+
+    // The newest positions list loaded for the account if it was asked for after the last change of the
+    // account's data reported here; none while the newest is from before that change, or none was loaded.
+    std::optional<PositionsLoaded> currentPositions(qint64 accountId) const;
+    // Whether a positions load of the account asked for after the last change reported is under way.
+    bool isLoadingCurrentPositions(qint64 accountId) const;
+
     template<typename Kind>
     QCoro::Task<> loadList(qint64 accountId);
     QCoro::Task<> handle(FetchPositions event);

@@ -14,6 +14,7 @@
 #include "features/fund/presentation/widgets/fund_trade_style.h"
 #include "features/fund/presentation/widgets/fund_trade_summary.h"
 #include "features/fund/presentation/widgets/fund_trade_time_row.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
@@ -110,8 +111,8 @@ QWidget *FundTradeContainer::buildHeader()
     QLabel *title = TextLabel::create(isBuy ? QStringLiteral("同步加仓（申购）") : QStringLiteral("同步减仓（赎回）"),
                                       AppTheme::TextStyle::Title);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    QLabel *subtitle = TextLabel::coloured(QStringLiteral("场外基金 · ") + m_accountName, AppTheme::TextStyle::Caption,
-                                           AppTheme::secondaryText());
+    // The account the trade is recorded in; a long name ends in "…" with the whole of it in the tooltip.
+    auto *subtitle = new AccountNameLine(m_accountName, QStringLiteral("场外基金 · "));
     subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
     titles->addWidget(title);
     titles->addWidget(subtitle);

@@ -9,7 +9,6 @@
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
-#include "features/dashboard/presentation/actions/positions_wait.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
@@ -41,6 +40,7 @@ BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeTyp
 {
     BuySellDialogInputs inputs;
     inputs.accountId = facts.accountId.value_or(0);
+    inputs.accountName = facts.accountName;
     inputs.tradeType = tradeType;
     inputs.availableCash = facts.availableCash;
     inputs.isMargin = facts.isMargin;
@@ -80,6 +80,7 @@ DashboardActionBar::DashboardActionBar(FactsSource facts, QWidget *parent)
         m_buttons[place] = button;
         m_openers->add(button);
     }
+    m_openers->setScreen(this);
 }
 
 void DashboardActionBar::setFundAccount(bool isFund)
@@ -88,6 +89,12 @@ void DashboardActionBar::setFundAccount(bool isFund)
     const QStringList labels = labelsFor(isFund);
     for (int place = 0; place < int(m_buttons.size()); ++place)
         m_buttons[place]->setText(labels.at(place));
+}
+
+void DashboardActionBar::showAccount(std::optional<qint64> accountId)
+{
+    if (m_openers->isOpening() && accountId != m_openingAccount)
+        m_openers->leave();
 }
 
 std::optional<ReviewDiary> DashboardActionBar::todaysReview(const DashboardBloc &bloc, qint64 accountId)
@@ -116,6 +123,7 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
     if (!opening)
         co_return;
     const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
+    m_openingAccount = facts.accountId;
     if (!facts.accountId)
         showError(place == 3 ? kSelectOneAccount : kSelectAccount);
     else if (place == 3)
@@ -136,30 +144,31 @@ QCoro::Task<> DashboardActionBar::buy(DashboardAccountFacts facts)
 {
     QPointer guard(this);
     // The buy dialog offers the held stocks as a help only: it opens without them when they cannot load.
-    const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
-    if (!guard)
+    const PositionsWait::Answer held = co_await positionsOf(*facts.accountId);
+    if (!guard || held.left)
         co_return;
-    co_await trade(tradeInputs(facts, 1, positions.value_or(QList<StockPosition>())));
+    co_await trade(tradeInputs(facts, 1, held.positions.value_or(QList<StockPosition>())));
 }
 
 QCoro::Task<> DashboardActionBar::sell(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
-    if (!guard)
+    const PositionsWait::Answer held = co_await positionsOf(*facts.accountId);
+    if (!guard || held.left)
         co_return;
-    if (!positions) {
+    if (!held.positions) {
         showError(kPositionsFailed);
         co_return;
     }
-    if (positions->isEmpty()) {
+    if (held.positions->isEmpty()) {
         showError(kNoPositions);
         co_return;
     }
-    const std::optional<StockPosition> chosen = co_await SellPositionSelector::choose(this, *positions);
-    if (!guard || !chosen)
+    const std::optional<StockPosition> chosen
+        = co_await SellPositionSelector::choose(this, *held.positions, facts.accountName);
+    if (!guard || !chosen || m_openers->hasLeft())
         co_return;
-    BuySellDialogInputs inputs = tradeInputs(facts, 2, *positions);
+    BuySellDialogInputs inputs = tradeInputs(facts, 2, *held.positions);
     inputs.stockCode = chosen->stockCode;
     inputs.stockName = chosen->stockName;
     inputs.maxSellQuantity = chosen->holdQuantity;
@@ -178,45 +187,45 @@ QCoro::Task<> DashboardActionBar::trade(BuySellDialogInputs inputs)
     emit tabRefreshRequested(adjustmentsTab);
     if (!guard)
         co_return;
-    // Reported first: the lists asked for after the report are those after the trade.
-    emit accountDataChanged(accountId);
-    if (!guard)
-        co_return;
-    bloc().add(FetchPositions{accountId});
-    bloc().add(FetchClosedPositions{accountId});
+    bloc().changeSaved(accountId);
+    if (guard)
+        bloc().add(FetchClosedPositions{accountId});
 }
 
 QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    auto *dialog = new TransferInOutDialog(ApiService(), *facts.accountId, facts.availableCash, false, this);
+    auto *dialog = new TransferInOutDialog(ApiService(), *facts.accountId, facts.accountName, facts.availableCash,
+                                           false, this);
     const QVariant saved = co_await dialog->showForResult();
     if (!guard || !saved.toBool())
         co_return;
     emit tabSelectionRequested(fundRecordsTab);
     emit tabRefreshRequested(fundRecordsTab);
     if (guard)
-        emit accountDataChanged(*facts.accountId);
+        bloc().changeSaved(*facts.accountId);
 }
 
-// A redemption offers the account's holdings as they are after its last trade (none when they cannot load).
+// A redemption offers the account's holdings as they are after its last trade; without them it opens
+// nothing, as a redemption of nothing held would record a sale with the dearest fee.
 QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tradeType)
 {
     QPointer guard(this);
     FundTradeOptions options{.account = facts.account};
     if (tradeType == TradeType::Sell) {
-        const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
-        if (!guard)
+        const PositionsWait::Answer held = co_await positionsOf(*facts.accountId);
+        if (!guard || held.left)
             co_return;
-        options.positions = positions.value_or(QList<StockPosition>());
+        if (!held.positions) {
+            showError(kPositionsFailed);
+            co_return;
+        }
+        options.positions = *held.positions;
     }
     const std::optional<bool> saved
         = co_await showFundTrade(this, *facts.accountId, facts.accountName, ApiService(), tradeType, std::move(options));
-    if (!guard || saved != true)
-        co_return;
-    emit accountDataChanged(*facts.accountId);
-    if (guard)
-        bloc().add(FetchPositions{*facts.accountId});
+    if (guard && saved == true)
+        bloc().changeSaved(*facts.accountId);
 }
 
 // The plan list saves as it goes and says nothing of it: whatever it did, the open tab and the
@@ -229,7 +238,7 @@ QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
         co_return;
     emit openTabRefreshRequested();
     if (guard)
-        emit accountDataChanged(*facts.accountId);
+        bloc().changeSaved(*facts.accountId);
 }
 
 QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
@@ -246,20 +255,9 @@ QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
         emit tabRefreshRequested(tab);
 }
 
-// The positions the bloc loaded for the selected account after the last change of its trades; fetched and
-// waited for when it holds none such (never loaded, forgotten after a change, or the reload after a trade
-// not in yet), since its other states may be another account's or from before the trade. None when that
-// load failed or took too long.
-QCoro::Task<std::optional<QList<StockPosition>>> DashboardActionBar::positionsOf(qint64 accountId)
+QCoro::Task<PositionsWait::Answer> DashboardActionBar::positionsOf(qint64 accountId)
 {
-    if (const std::optional<PositionsLoaded> current = bloc().currentPositions(accountId)) {
-        const std::optional<QList<StockPosition>> positions = current->positions;
-        co_return positions;
-    }
-    const OpenerGroup::Waiting waiting = m_openers->waiting();
-    const std::optional<QList<StockPosition>> fetched
-        = co_await PositionsWait::fetch(bloc(), accountId, m_positionsWait);
-    co_return fetched;
+    return PositionsWait::newest(bloc(), accountId, m_positionsWait, *m_openers);
 }
 
 void DashboardActionBar::showError(const QString &message)

@@ -2,6 +2,7 @@
 
 #include "domain/entities/review_diary.h"
 #include "domain/entities/stock_position.h"
+#include "features/dashboard/presentation/actions/positions_wait.h"
 #include "features/dashboard/presentation/common/dashboard_account_facts.h"
 
 #include <QCoro/QCoroTask>
@@ -21,14 +22,17 @@ struct BuySellDialogInputs;
 
 // The bar of four buttons at the bottom of the main screen that records trades, transfers and the day's
 // review for the selected account. It asks the page for the selected account's facts at each click and
-// tells the page what to show and reload afterwards.
+// tells the page what to show and reload afterwards; a saved change is reported to the bloc
+// (DashboardBloc::changeSaved). An opening that waits (for the holdings after a trade) belongs to the
+// account it was clicked for: once another account or the overview is shown, or the bar is hidden, it
+// ends and opens nothing.
 class DashboardActionBar : public QWidget
 {
     Q_OBJECT
 public:
     using FactsSource = std::function<DashboardAccountFacts()>;
 
-    static constexpr std::chrono::milliseconds defaultPositionsWait{8000};
+    static constexpr std::chrono::milliseconds defaultPositionsWait = PositionsWait::defaultLimit;
     static constexpr int adjustmentsTab = 2;
     static constexpr int fundRecordsTab = 3;
     static constexpr int stockReviewTab = 5;
@@ -38,6 +42,8 @@ public:
 
     // Fund accounts get other buttons than stock accounts.
     void setFundAccount(bool isFund);
+    // The account the bar acts for now (none while the overview shows): an opening of another account ends.
+    void showAccount(std::optional<qint64> accountId);
 
     // How long a trade waits for the positions of an account that were never loaded, or not since its last
     // trade.
@@ -50,8 +56,6 @@ signals:
     void tabSelectionRequested(int index);
     void tabRefreshRequested(int index);
     void openTabRefreshRequested();
-    // A flow saved a change of the account's data on the server.
-    void accountDataChanged(qint64 accountId);
 
 private:
     void onClicked(int place);
@@ -65,7 +69,8 @@ private:
     QCoro::Task<> fundPlans(DashboardAccountFacts facts);
     QCoro::Task<> reviewDiary(DashboardAccountFacts facts);
 
-    QCoro::Task<std::optional<QList<StockPosition>>> positionsOf(qint64 accountId);
+    // The account's holdings after its last change; `left` when the user left the account meanwhile.
+    QCoro::Task<PositionsWait::Answer> positionsOf(qint64 accountId);
     QCoro::Task<> trade(BuySellDialogInputs inputs);
     void showError(const QString &message);
     DashboardBloc &bloc();
@@ -73,6 +78,8 @@ private:
     FactsSource m_facts;
     std::array<QPushButton *, 4> m_buttons{};
     OpenerGroup *m_openers;
+    // The account of the opening that runs.
+    std::optional<qint64> m_openingAccount;
     bool m_isFund = false;
     std::chrono::milliseconds m_positionsWait = defaultPositionsWait;
 };

@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 #include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/account_name_line.h"
 #include "shared/widgets/computed_list_model.h"
 #include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/text_label.h"
@@ -21,7 +22,8 @@ constexpr int kPadding = 24;
 
 } // namespace
 
-SellPositionSelector::SellPositionSelector(QList<StockPosition> positions, QWidget *context)
+SellPositionSelector::SellPositionSelector(QList<StockPosition> positions, const QString &accountName,
+                                           QWidget *context)
     : OverlayDialog(context, {.maxWidth = listWidth + 2 * kPadding, .maxHeight = 756}),
       m_positions(std::move(positions)),
       m_model(new ComputedListModel(this)),
@@ -42,13 +44,14 @@ SellPositionSelector::SellPositionSelector(QList<StockPosition> positions, QWidg
     });
     m_filtered->setSourceModel(m_model);
     m_filtered->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    setPanel(buildPanel());
+    setPanel(buildPanel(accountName));
 }
 
 QCoro::Task<std::optional<StockPosition>> SellPositionSelector::choose(QWidget *context,
-                                                                      QList<StockPosition> positions)
+                                                                      QList<StockPosition> positions,
+                                                                      QString accountName)
 {
-    auto *selector = new SellPositionSelector(std::move(positions), context);
+    auto *selector = new SellPositionSelector(std::move(positions), accountName, context);
     const QList<StockPosition> shown = selector->m_positions;
     const QVariant chosen = co_await selector->showForResult();
     if (!chosen.isValid())
@@ -56,7 +59,7 @@ QCoro::Task<std::optional<StockPosition>> SellPositionSelector::choose(QWidget *
     co_return shown.value(chosen.toInt());
 }
 
-QWidget *SellPositionSelector::buildPanel()
+QWidget *SellPositionSelector::buildPanel(const QString &accountName)
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("sellSelectorPanel"));
@@ -67,7 +70,11 @@ QWidget *SellPositionSelector::buildPanel()
     layout->setSpacing(12);
     auto *title = TextLabel::plain(QStringLiteral("请选择要卖出的股票"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    layout->addWidget(title);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(title);
+    titles->addWidget(new AccountNameLine(accountName));
+    layout->addLayout(titles);
     m_search = new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::Cross);
     m_search->setObjectName(QStringLiteral("sellPositionSearch"));
     connect(m_search, &SearchBox::searchChanged, this, &SellPositionSelector::filter);

@@ -7,7 +7,10 @@
 #include "shared/widgets/floating_note.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/failure.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/actions/positions_wait.h"
 #include "features/dashboard/presentation/positions/expand_sign.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
@@ -28,11 +31,13 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/opener_group.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
 #include "core/utils/journal_time.h"
@@ -54,6 +59,7 @@ constexpr int kCountLineHeight = 38;
 constexpr int kEmptyHintTop = 120;
 constexpr int kDetailWidth = 760;
 constexpr int kReorderIconSize = 16;
+constexpr int kWaitRingDiameter = 16;
 constexpr std::chrono::seconds kOrderNoteTime{1};
 constexpr std::chrono::seconds kErrorNoteTime{3};
 constexpr int kBuy = TradeType::Buy;
@@ -67,6 +73,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
       m_accountName(std::move(accountName)),
       m_api(std::move(api)),
       m_trades(new FundTradeRows(accountId, m_api, this)),
+      m_openers(new OpenerGroup(this)),
       m_state(new LoadStateView),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
@@ -82,6 +89,8 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     m_state->setEmptyView(buildEmptyHint());
     m_state->setContent(buildBody());
     setUpTable();
+    m_openers->setScreen(this);
+    connect(m_openers, &OpenerGroup::waitingChanged, this, &FundPositionPage::showWaitRing);
     connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
     // Until the first positions state: the body of an empty list.
     showRowsOrEmpty();
@@ -186,6 +195,8 @@ void FundPositionPage::setUpTable()
 
 void FundPositionPage::setAccount(qint64 accountId, QString accountName)
 {
+    // A row's opening belongs to the account it was asked for.
+    m_openers->leave();
     m_accountId = accountId;
     m_accountName = std::move(accountName);
     m_tradeAccount.reset();
@@ -453,7 +464,8 @@ void FundPositionPage::onCellTapped(int row, int column, QPoint inCell)
 
 void FundPositionPage::showContextMenu(int row, QPoint globalPosition)
 {
-    if (row < 0 || row >= m_shown.size())
+    // While a row's redemption waits for the holdings, the rows open nothing more.
+    if (row < 0 || row >= m_shown.size() || m_openers->isOpening())
         return;
     const StockPosition position = m_shown.at(row);
     FundPositionRowMenu::popup(this, globalPosition,
@@ -522,9 +534,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     }
     m_firstBuyOverrides.insert(position.stockCode, firstBuy);
     render();
-    emit changed();
-    if (guard)
-        loadPositions();
+    reportChange();
 }
 
 // The compact fund detail page, for the fund of this tab's account.
@@ -542,11 +552,9 @@ QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)
         co_return;
     // The hold days follow the reloaded position again.
     m_firstBuyOverrides.remove(code);
-    emit changed();
-    if (!guard)
-        co_return;
-    loadPositions();
-    render();
+    reportChange();
+    if (guard)
+        render();
 }
 
 QCoro::Task<> FundPositionPage::showNavChart(StockPosition position)
@@ -554,27 +562,42 @@ QCoro::Task<> FundPositionPage::showNavChart(StockPosition position)
     co_await FundNavChartDialog::open(this, m_api, std::move(position));
 }
 
+// A redemption offers this account's funds as they are after its last change, never a list of another
+// account nor one from before a trade; without them it opens nothing. A subscription takes no holdings.
 QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeType)
 {
+    const std::optional<OpenerGroup::Opening> opening = m_openers->start(nullptr);
+    if (!opening || !m_bloc)
+        co_return;
     QPointer guard(this);
     FundTradeOptions options;
     options.account = m_tradeAccount;
     options.initialFundCode = position.stockCode;
     options.initialFundName = position.stockName;
-    // A redemption offers this account's funds as last loaded, never a list of another account.
-    if (tradeType == kSell)
-        options.positions = m_loaded;
+    if (tradeType == kSell) {
+        QCoro::Task<PositionsWait::Answer> waiting
+            = PositionsWait::newest(*m_bloc, m_accountId, PositionsWait::defaultLimit, *m_openers);
+        const PositionsWait::Answer held = co_await std::move(waiting);
+        if (!guard || held.left)
+            co_return;
+        if (!held.positions) {
+            ErrorHandler::showErrorDialog(this, Failure::business(QStringLiteral("持仓加载失败，请重试")));
+            co_return;
+        }
+        // In the tab's order, as the rows show them.
+        options.positions = m_ordering.apply(*held.positions);
+    }
     QCoro::Task<std::optional<bool>> trading
         = showFundTrade(this, m_accountId, m_accountName, m_api, tradeType, std::move(options));
     const std::optional<bool> recorded = co_await std::move(trading);
     if (!guard)
         co_return;
     if (recorded == true)
-        emit changed();
-    if (!guard)
-        co_return;
-    loadPositions();
-    render();
+        reportChange();
+    else
+        loadPositions();
+    if (guard)
+        render();
 }
 
 QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
@@ -584,9 +607,27 @@ QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
     co_await std::move(showing);
     if (!guard)
         co_return;
-    emit changed();
-    if (!guard)
-        co_return;
-    loadPositions();
-    render();
+    reportChange();
+    if (guard)
+        render();
+}
+
+// Beside the count while a row's redemption waits for the holdings after the account's last change; made
+// at the first wait.
+void FundPositionPage::showWaitRing(bool waiting)
+{
+    if (!m_waitRing && waiting) {
+        QWidget *countLine = m_count->parentWidget();
+        m_waitRing = new Spinner(countLine, kWaitRingDiameter);
+        m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
+        static_cast<QHBoxLayout *>(countLine->layout())->insertWidget(1, m_waitRing);
+    }
+    if (m_waitRing)
+        m_waitRing->setVisible(waiting);
+}
+
+void FundPositionPage::reportChange()
+{
+    if (m_bloc)
+        m_bloc->changeSaved(m_accountId);
 }

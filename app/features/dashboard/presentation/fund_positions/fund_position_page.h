@@ -21,8 +21,10 @@
 class DashboardBloc;
 class FundTradeRows;
 class LoadStateView;
+class OpenerGroup;
 class QLabel;
 class QPushButton;
+class Spinner;
 class TableCellGestures;
 template<typename T>
 class FluentTable;
@@ -35,7 +37,10 @@ class FluentTable;
 // The rows come from the application-wide DashboardBloc: only this account's positions states are
 // drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, on
 // the "重试" of a failed load, and after every first-buy change, detail page and menu action; it has no
-// timer. Each of those that may have changed the account's data on the server is reported by `changed`.
+// timer. Each of those that may have changed the account's data on the server is reported to the bloc
+// (DashboardBloc::changeSaved), which reloads the tab. "减仓" offers the holdings as they are after the
+// account's last change (PositionsWait): while the reload after a trade is on its way it waits for it, a
+// ring turning beside the count, and opens nothing once the tab or its account is left.
 // After a change of the account's trades (DashboardBloc::tradesChanged, from this tab or any other part of
 // the main screen) the trades under the expanded rows, and those the hold days come from, are read again.
 class FundPositionPage : public QWidget
@@ -65,13 +70,6 @@ public:
     // The painted cell of an item's row in a data column, laid out in the cell's own coordinates (those of
     // a gesture's point in the cell); none for the expand column or an item not listed.
     std::optional<FundPositionCell> cellOf(int item, int column) const;
-
-signals:
-    // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and
-    // say nothing): the account's figures may differ now. Reported before the tab reloads, so that the
-    // lists asked for after it count as read after the change.
-    void changed();
-
 
 private:
     void loadPositions();
@@ -105,6 +103,10 @@ private:
     QCoro::Task<> showNavChart(StockPosition position);
     QCoro::Task<> openFundTrade(StockPosition position, int tradeType);
     QCoro::Task<> openPlans(StockPosition position);
+    // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and say
+    // nothing): the account's data may differ now. Reported, and the tab reloads.
+    void reportChange();
+    void showWaitRing(bool waiting);
 
     qint64 m_accountId;
     QString m_accountName;
@@ -121,6 +123,9 @@ private:
     QList<StockPosition> m_loaded;
     QList<StockPosition> m_shown;
 
+    // The row menu's openings: one at a time, a redemption waiting for the holdings after the last change.
+    OpenerGroup *m_openers;
+    Spinner *m_waitRing = nullptr;
     LoadStateView *m_state;
     QLabel *m_count;
     QPushButton *m_orderButton;

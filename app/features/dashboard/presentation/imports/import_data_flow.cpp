@@ -29,6 +29,12 @@ void ImportDataFlow::open()
     run();
 }
 
+void ImportDataFlow::showAccount(std::optional<qint64> accountId)
+{
+    if (m_openers->isOpening() && accountId != m_openingAccount)
+        m_openers->leave();
+}
+
 void ImportDataFlow::setOpener(QAbstractButton *button)
 {
     m_opener = button;
@@ -41,6 +47,7 @@ QCoro::Task<> ImportDataFlow::run()
     if (!opening)
         co_return;
     const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
+    m_openingAccount = facts.accountId;
     if (!facts.accountId)
         ErrorHandler::showErrorDialog(m_page, Failure::business(QStringLiteral("请先选择一个账户")));
     else if (facts.isFund)
@@ -59,8 +66,8 @@ QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
     if (!guard || !saved)
         co_return;
     emit accountListReloadRequested();
-    emit accountDataChanged(*facts.accountId);
-    dashboardBloc().add(FetchPositions{*facts.accountId});
+    if (guard)
+        dashboardBloc().changeSaved(*facts.accountId);
 }
 
 QCoro::Task<> ImportDataFlow::importStock(DashboardAccountFacts facts)
@@ -71,7 +78,8 @@ QCoro::Task<> ImportDataFlow::importStock(DashboardAccountFacts facts)
         const OpenerGroup::Waiting waiting = m_openers->waiting();
         snapshotPresent = co_await hasSnapshot(*facts.accountId);
     }
-    if (!guard)
+    // The menu belongs to the account it was asked for: once another is shown it opens no more.
+    if (!guard || m_openers->hasLeft())
         co_return;
     const QString choice = co_await ImportDataMenu::choose(m_page, snapshotPresent);
     if (!guard)
@@ -127,10 +135,9 @@ QCoro::Task<> ImportDataFlow::recalculateThenReload(qint64 accountId)
         FloatingNote::show(m_page, recalculated.error().message() + QStringLiteral("，页面数据可能不是最新的"),
                            std::chrono::seconds(4));
     emit accountListReloadRequested();
-    emit accountDataChanged(accountId);
     if (!guard)
         co_return;
-    dashboardBloc().add(FetchPositions{accountId});
+    dashboardBloc().changeSaved(accountId);
     dashboardBloc().add(FetchAnalysis{accountId, QStringLiteral("7day")});
 }
 
@@ -141,14 +148,9 @@ QCoro::Task<> ImportDataFlow::importDeliveryNote(DashboardAccountFacts facts)
     const bool imported = co_await DeliveryNoteImportDialog::run(ApiService(), inputs, m_page);
     if (!guard || !imported)
         co_return;
-    const qint64 accountId = *facts.accountId;
-    PostImportProgressHolder::show(
-        m_page, accountId, &dashboardBloc(),
-        [guard, accountId] {
-            if (guard)
-                emit guard->accountDataChanged(accountId);
-        },
-        m_timing);
+    // The run reports the import to the bloc once the server has recalculated the account: the figures and
+    // the holdings are read again then.
+    PostImportProgressHolder::show(m_page, *facts.accountId, &dashboardBloc(), {}, m_timing);
 }
 
 DashboardBloc &ImportDataFlow::dashboardBloc() const

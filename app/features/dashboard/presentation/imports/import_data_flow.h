@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class DashboardBloc;
 class OpenerGroup;
@@ -18,8 +19,8 @@ class QWidget;
 // What "导入数据" of the main screen does for the selected account: a fund account opens its holdings
 // snapshot; a stock account asks the server whether it has a position snapshot and offers the import
 // menu, then recalculates and reloads after a saved snapshot, or runs the post-import progress after a
-// delivery-note import. It asks the page for the account's facts when it starts and tells the page what
-// to reload.
+// delivery-note import. It asks the page for the account's facts when it starts, reports what an import
+// saved to the bloc (DashboardBloc::changeSaved) and tells the page what else to reload.
 class ImportDataFlow : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
     // One flow at a time: a second click while one runs does nothing.
     void open();
+    // The account the page shows now (none over the overview): a flow waiting for another account's
+    // snapshot test ends and opens nothing.
+    void showAccount(std::optional<qint64> accountId);
     // The button that opens the flow: it turns its ring while the flow asks the server about the
     // snapshot before the menu opens.
     void setOpener(QAbstractButton *button);
@@ -40,9 +44,6 @@ public:
 
 signals:
     void accountListReloadRequested();
-    // An import saved a change of the account's data on the server; after a delivery note this comes
-    // when the post-import progress ends.
-    void accountDataChanged(qint64 accountId);
 
 private:
     QCoro::Task<> run();
@@ -58,5 +59,7 @@ private:
     FactsSource m_facts;
     PostImportProgressController::Timing m_timing;
     OpenerGroup *m_openers;
+    // The account of the flow that runs.
+    std::optional<qint64> m_openingAccount;
     QPointer<QAbstractButton> m_opener;
 };

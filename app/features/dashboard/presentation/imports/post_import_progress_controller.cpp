@@ -88,7 +88,7 @@ QCoro::Task<bool> PostImportProgressController::executeStep(Step step)
             m_bloc->clearAccountCache(m_accountId);
             break;
         case Step::positions:
-            m_bloc->add(FetchPositions{m_accountId});
+            m_bloc->changeSaved(m_accountId);
             break;
         case Step::adjustments:
             m_bloc->add(FetchAdjustments{m_accountId});

@@ -13,9 +13,10 @@
 class DashboardBloc;
 
 // The run after a delivery-note import: the server recalculates the account's asset snapshots, the
-// account's cached lists are dropped and every list of the main screen is asked for again, one step
-// after the other with short pauses so that the user can follow them. A failed step is marked and the
-// run goes on. The run ends with onDone, once, also when its overlay went away before; the controller
+// account's cached lists are dropped, the import is reported as a change of the account
+// (DashboardBloc::changeSaved, which loads the positions again) and every other list of the main screen
+// is asked for again, one step after the other with short pauses so that the user can follow them. A
+// failed step is marked and the run goes on. The run ends with onDone, once, also when its overlay went away before; the controller
 // deletes itself afterwards.
 class PostImportProgressController : public QObject
 {
@@ -39,7 +40,8 @@ public:
     struct Timing
     {
         std::chrono::milliseconds afterStep{200};
-        // The statistics themselves are reloaded by the main screen once the run is done.
+        // The statistics themselves are reloaded by the main screen when the import is reported, at the
+        // holdings step.
         std::chrono::milliseconds statisticsWait{100};
         std::chrono::milliseconds beforeDone{500};
         // How a pause is waited; none sleeps on a timer.

@@ -23,7 +23,6 @@
 
 #include <chrono>
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -268,30 +267,26 @@ void AccountTabView::showTab(int index)
 
 QWidget *AccountTabView::createPage(int index)
 {
+    // A page belongs to one account and reports the changes it saves as that account's
+    // (DashboardBloc::changeSaved), whatever is selected later.
     const qint64 accountId = *m_facts.accountId;
-    // A page belongs to one account, so its changes are that account's whatever is selected later.
-    const auto reportChanges = [this, accountId](auto *page) {
-        connect(page, &std::remove_pointer_t<decltype(page)>::changed, this,
-                [this, accountId] { emit accountDataChanged(accountId); });
-        return page;
-    };
     if (index == 0 && m_facts.isFund) {
         auto *funds = new FundPositionPage(accountId, m_facts.accountName, ApiService());
         funds->setTradeAccount(m_facts.account);
-        return reportChanges(funds);
+        return funds;
     }
     if (index == 0)
-        return reportChanges(new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
-                                              m_facts.currencySymbol, m_facts.etfFeeEnabled, false));
+        return new PositionPage(accountId, m_facts.accountName, m_facts.availableCash, m_facts.isMargin,
+                                m_facts.currencySymbol, m_facts.etfFeeEnabled, false);
     if (index == 1)
         return new AnalysisPage(accountId, m_facts.accountType);
     const QString title = m_tabBar->tabText(index);
     if (title == QStringLiteral("调仓记录"))
-        return reportChanges(new AdjustmentPage(accountId, m_facts.isFund));
+        return new AdjustmentPage(accountId, m_facts.isFund);
     if (title == QStringLiteral("资金记录"))
         return new FundRecordPage(accountId);
     if (title == QStringLiteral("已清仓股票") || title == QStringLiteral("已清仓基金"))
-        return reportChanges(new ClosedPositionPage(accountId));
+        return new ClosedPositionPage(accountId);
     if (title == kReviewDiary)
         return new ReviewDiaryPage(accountId);
     return new PlaceholderPage(title);
@@ -312,7 +307,7 @@ QString AccountTabView::pageKey(int index) const
     if (index == 0 && m_facts.isFund)
         return account + QLatin1Char('|') + m_facts.accountName;
     if (index == 0)
-        return QStringList{account, QString::number(m_facts.isMargin), m_facts.currencySymbol,
+        return QStringList{account, m_facts.accountName, QString::number(m_facts.isMargin), m_facts.currencySymbol,
                            QString::number(m_facts.etfFeeEnabled)}
             .join(QLatin1Char('|'));
     if (index == 1)

@@ -47,8 +47,6 @@ public:
     void refreshTab(int index);
 
 signals:
-    // A page saved a change of the account's data on the server.
-    void accountDataChanged(qint64 accountId);
     // A pull asks for the account's figures again.
     void statisticsReloadRequested();
 

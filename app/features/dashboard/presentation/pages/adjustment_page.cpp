@@ -17,7 +17,6 @@ AdjustmentPage::AdjustmentPage(qint64 accountId, bool isFund, QWidget *parent)
         return;
     }
     m_stockView = new AdjustmentStockView(accountId);
-    connect(m_stockView, &AdjustmentStockView::changed, this, &AdjustmentPage::changed);
     layout->addWidget(m_stockView);
 }
 

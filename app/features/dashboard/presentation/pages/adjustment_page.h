@@ -19,10 +19,6 @@ public:
     AdjustmentStockView *stockView() const { return m_stockView; }
     AdjustmentFundView *fundView() const { return m_fundView; }
 
-signals:
-    // A fee was corrected: the account's figures changed.
-    void changed();
-
 private:
     AdjustmentStockView *m_stockView = nullptr;
     AdjustmentFundView *m_fundView = nullptr;

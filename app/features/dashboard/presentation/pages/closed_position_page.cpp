@@ -466,9 +466,11 @@ QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
     if (!guard || !imported)
         co_return;
-    if (DashboardBloc *bloc = m_link->bloc())
+    // Trades of the account were imported from the chart.
+    if (DashboardBloc *bloc = m_link->bloc()) {
+        bloc->changeSaved(m_accountId);
         bloc->add(FetchClosedPositions{m_accountId});
-    emit changed();
+    }
 }
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const

@@ -40,10 +40,6 @@ public:
 
     static QString rateText(const ClosedPosition &row);
 
-signals:
-    // Trades of the account were imported from the chart.
-    void changed();
-
 private:
     void start(DashboardBloc &bloc);
     void onState();

@@ -119,6 +119,10 @@ void DashboardPage::attach()
     m_userCentre->loadUserInfoFromJwt();
     m_statistics = new StatisticsLoader(m_apiService, this);
     connect(m_statistics, &StatisticsLoader::changed, this, &DashboardPage::refreshViews);
+    // Every part of the screen that saved a change of an account's data reports it to the bloc; the header
+    // follows the server's figures of the account.
+    connect(&BlocRegistry::of(this).get<DashboardBloc>(), &DashboardBloc::tradesChanged, m_statistics,
+            &StatisticsLoader::reloadChanged);
     buildContent();
     // The one top bar is shown with the page's other new parts and laid out together with them.
     m_compact = width() < compactWidthLimit;
@@ -158,9 +162,6 @@ void DashboardPage::buildContent()
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
 
-    // Every part that saved a change of an account's data on the server reports it here.
-    connect(m_tabView, &AccountTabView::accountDataChanged, this, &DashboardPage::accountDataChanged);
-    connect(m_actionBar, &DashboardActionBar::accountDataChanged, this, &DashboardPage::accountDataChanged);
     connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, [this] {
         if (m_selectedAccountId)
             loadAccountStatistics(*m_selectedAccountId);
@@ -173,7 +174,6 @@ void DashboardPage::buildContent()
 
     m_importFlow = new ImportDataFlow(this, [this] { return selectedAccountFacts(); });
     connect(m_importFlow, &ImportDataFlow::accountListReloadRequested, this, &DashboardPage::requestAccountList);
-    connect(m_importFlow, &ImportDataFlow::accountDataChanged, this, &DashboardPage::accountDataChanged);
 }
 
 // Each top bar is made when its layout is first shown: a window that never narrows below 720 pixels
@@ -359,6 +359,8 @@ void DashboardPage::switchAccount(qint64 accountId)
 
 void DashboardPage::clearSelection()
 {
+    m_actionBar->showAccount(std::nullopt);
+    m_importFlow->showAccount(std::nullopt);
     m_selectedAccountId.reset();
     m_selectedAccountName.reset();
     m_statistics->setSelectedAccount(std::nullopt);
@@ -446,6 +448,9 @@ void DashboardPage::refreshViews()
     display.currencySymbol = facts.currencySymbol;
     // The tabs first: a newly selected account's first tab asks for its data as it is made.
     m_tabView->setAccount(facts);
+    // An opening of the bar waiting for another account's data ends.
+    m_actionBar->showAccount(m_showOverview ? std::nullopt : facts.accountId);
+    m_importFlow->showAccount(m_showOverview ? std::nullopt : facts.accountId);
     m_header->setDisplay(display);
     if (facts.isFund != m_lastKindWasFund) {
         m_lastKindWasFund = facts.isFund;
@@ -603,9 +608,10 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         co_return;
     if (m_selectedAccountId) {
         const qint64 accountId = *m_selectedAccountId;
-        BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
-        accountDataChanged(accountId);
-        refreshAllTabs();
+        DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
+        bloc.clearAccountCache(accountId);
+        bloc.changeSaved(accountId);
+        refreshTabsBesideHoldings();
     }
     requestAccountList();
 }
@@ -648,22 +654,17 @@ QCoro::Task<> DashboardPage::openJournalPage(QString route)
         reloadAfterJournalChanges();
 }
 
+// Whatever the pages changed counts as a change of the selected account's data: any of it may be one of
+// its trades. The report reloads the holdings; the other tabs are read again after it.
 void DashboardPage::reloadAfterJournalChanges()
 {
     if (m_selectedAccountId) {
-        BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(*m_selectedAccountId);
-        accountDataChanged(*m_selectedAccountId);
+        DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
+        bloc.clearAccountCache(*m_selectedAccountId);
+        bloc.changeSaved(*m_selectedAccountId);
     }
     requestAccountList();
-    refreshAllTabs();
-}
-
-// The header follows the server's figures of the account, and the tabs read the trades under their rows
-// again: any change of an account's data may be one of its trades.
-void DashboardPage::accountDataChanged(qint64 accountId)
-{
-    BlocRegistry::of(this).get<DashboardBloc>().noteTradesChanged(accountId);
-    m_statistics->reloadChanged(accountId);
+    refreshTabsBesideHoldings();
 }
 
 QCoro::Task<> DashboardPage::showAccountOverview()
@@ -702,9 +703,10 @@ void DashboardPage::onOverviewTab()
     refreshViews();
 }
 
-void DashboardPage::refreshAllTabs()
+// After a change reported to the bloc, which has asked for the holdings of the first tab already.
+void DashboardPage::refreshTabsBesideHoldings()
 {
-    for (int index = 0; index < kTabCount; ++index)
+    for (int index = 1; index < kTabCount; ++index)
         refreshSpecificTab(index);
 }
 

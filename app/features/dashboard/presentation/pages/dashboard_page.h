@@ -100,12 +100,10 @@ private:
     QCoro::Task<> openAccountManagement();
     QCoro::Task<> openJournalPage(QString route);
     void reloadAfterJournalChanges();
-    // A part of the screen saved a change of the account's data on the server.
-    void accountDataChanged(qint64 accountId);
     QCoro::Task<> showAccountOverview();
     QCoro::Task<> showNoAccountsDialog();
     void onOverviewTab();
-    void refreshAllTabs();
+    void refreshTabsBesideHoldings();
 
     ApiService m_apiService;
     bool m_attached = false;

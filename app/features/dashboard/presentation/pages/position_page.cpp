@@ -4,11 +4,14 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/failure.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/actions/positions_wait.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/positions/dividend_markers.h"
 #include "features/dashboard/presentation/positions/expand_sign.h"
@@ -28,6 +31,8 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/opener_group.h"
+#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -49,6 +54,8 @@ constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
 constexpr std::chrono::seconds orderNoteTime{1};
+constexpr int waitRingDiameter = 16;
+const QString positionsFailed = QStringLiteral("持仓加载失败，请重试");
 constexpr int buy = 1;
 constexpr int sell = 2;
 
@@ -69,10 +76,11 @@ bool holdsAnyOf(const DashboardState &state)
 
 } // namespace
 
-PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin, const QString &currencySymbol,
-                           bool etfFeeEnabled, bool isFund, QWidget *parent)
+PositionPage::PositionPage(qint64 accountId, const QString &accountName, double availableCash, bool isMargin,
+                           const QString &currencySymbol, bool etfFeeEnabled, bool isFund, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId),
+      m_accountName(accountName),
       m_availableCash(availableCash),
       m_isMargin(isMargin),
       m_currencySymbol(currencySymbol),
@@ -86,7 +94,8 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
       m_gestures(new TableCellGestures(m_table->view(), this)),
       m_trades(new TradesUnderRows(accountId, [this] { refreshCells(); }, this)),
-      m_dividends(new DividendMarkers(this))
+      m_dividends(new DividendMarkers(this)),
+      m_openers(new OpenerGroup(this))
 {
     setObjectName(QStringLiteral("PositionPage"));
     auto *layout = new QVBoxLayout(this);
@@ -95,6 +104,8 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     toolbarLayout->setContentsMargins(0, 0, 0, 8);
     toolbarLayout->addWidget(m_count);
     toolbarLayout->addStretch();
+    m_openers->setScreen(this);
+    connect(m_openers, &OpenerGroup::waitingChanged, this, &PositionPage::showWaitRing);
     m_orderButton->setObjectName(QStringLiteral("positionOrderButton"));
     m_orderButton->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), 16));
     connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
@@ -486,6 +497,9 @@ void PositionPage::showContextMenu(int row, int column, QPoint inCell, QPoint gl
         return;
     if (column == PositionColumns::MarketValue && !onNameLine(row, inCell))
         return;
+    // While a row's trade waits for the holdings, the rows open nothing more.
+    if (m_openers->isOpening())
+        return;
     const StockPosition position = m_positions.at(row);
     PositionRowMenu::popup(this, globalPosition,
                            {.buy = [this, position] { openTrade(position, buy); },
@@ -497,61 +511,132 @@ void PositionPage::showContextMenu(int row, int column, QPoint inCell, QPoint gl
 
 QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
 {
+    const std::optional<OpenerGroup::Opening> opening = m_openers->start(nullptr);
+    if (!opening || !m_bloc)
+        co_return;
+    QPointer guard(this);
+    const PositionsWait::Answer held
+        = co_await PositionsWait::newest(*m_bloc, m_accountId, PositionsWait::defaultLimit, *m_openers);
+    if (!guard || held.left)
+        co_return;
     BuySellDialogInputs inputs;
     inputs.accountId = m_accountId;
+    inputs.accountName = m_accountName;
     inputs.tradeType = tradeType;
     inputs.stockCode = position.stockCode;
     inputs.stockName = position.stockName;
-    if (tradeType == sell)
-        inputs.maxSellQuantity = position.holdQuantity;
+    // A sale is capped at what is held now; a buy lists the held stocks as a help only, none when they
+    // cannot load.
+    if (tradeType == sell) {
+        if (!held.positions) {
+            showError(positionsFailed);
+            co_return;
+        }
+        for (const StockPosition &now : *held.positions) {
+            if (now.stockCode == position.stockCode)
+                inputs.maxSellQuantity = now.holdQuantity;
+        }
+        if (!inputs.maxSellQuantity) {
+            showError(QStringLiteral("当前账户没有该股票的持仓，无法卖出"));
+            co_return;
+        }
+    }
     inputs.availableCash = m_availableCash;
     inputs.isMargin = m_isMargin;
     inputs.currencySymbol = m_currencySymbol;
-    inputs.positions = BuySellDialogInputs::positionsOf(m_positions);
+    // In the tab's order, as the rows show them.
+    const QList<StockPosition> shown = m_ordering.apply(held.positions.value_or(QList<StockPosition>()));
+    inputs.positions = BuySellDialogInputs::positionsOf(shown);
     inputs.etfFeeEnabled = m_etfFeeEnabled;
     inputs.isFund = m_isFund;
-    QPointer guard(this);
     QPointer<BuySellDialog> dialog = new BuySellDialog(ApiService(), std::move(inputs), this);
     const std::optional<int> result = co_await openUntilFinished(dialog);
     if (dialog)
         dialog->deleteLater();
-    if (!guard || result != QDialog::Accepted)
-        co_return;
-    emit changed();
-    if (guard)
-        loadPositions();
+    if (guard && result == QDialog::Accepted)
+        reportChange();
 }
 
-QCoro::Task<> PositionPage::openDividend(StockPosition position)
+QCoro::Task<std::optional<StockPosition>> PositionPage::holdingNow(StockPosition position, QString whenGone)
 {
     QPointer guard(this);
+    const PositionsWait::Answer held
+        = co_await PositionsWait::newest(*m_bloc, m_accountId, PositionsWait::defaultLimit, *m_openers);
+    if (!guard || held.left)
+        co_return std::nullopt;
+    if (!held.positions) {
+        showError(positionsFailed);
+        co_return std::nullopt;
+    }
+    for (const StockPosition &now : *held.positions) {
+        if (now.stockCode == position.stockCode)
+            co_return now;
+    }
+    showError(whenGone);
+    co_return std::nullopt;
+}
+
+// Beside the count while a row's trade waits for the holdings after the account's last change; made at the
+// first wait.
+void PositionPage::showWaitRing(bool waiting)
+{
+    if (!m_waitRing && waiting) {
+        m_waitRing = new Spinner(m_toolbar, waitRingDiameter);
+        m_waitRing->setObjectName(QStringLiteral("rowTradeWaitRing"));
+        static_cast<QHBoxLayout *>(m_toolbar->layout())->insertWidget(1, m_waitRing);
+    }
+    if (m_waitRing)
+        m_waitRing->setVisible(waiting);
+}
+
+void PositionPage::reportChange()
+{
+    if (!m_bloc)
+        return;
+    // The report reloads the positions.
+    m_loadPending = true;
+    m_bloc->changeSaved(m_accountId);
+}
+
+void PositionPage::showError(const QString &message)
+{
+    ErrorHandler::showErrorDialog(this, Failure::business(message));
+}
+
+// The holding's quantity and cost are those after the account's last change, as a trade's are.
+QCoro::Task<> PositionPage::openDividend(StockPosition position)
+{
+    const std::optional<OpenerGroup::Opening> opening = m_openers->start(nullptr);
+    if (!opening || !m_bloc)
+        co_return;
+    QPointer guard(this);
+    const std::optional<StockPosition> now
+        = co_await holdingNow(position, QStringLiteral("当前账户没有该股票的持仓，无法录入除权"));
+    if (!guard || !now)
+        co_return;
     auto *dialog = new DividendEntryDialog(ApiService(),
-                                           {.positionId = position.id,
-                                            .accountId = position.accountId,
-                                            .stockCode = position.stockCode,
-                                            .stockName = position.stockName,
-                                            .holdQuantity = position.holdQuantity,
-                                            .costPrice = position.averageCost},
+                                           {.positionId = now->id,
+                                            .accountId = m_accountId,
+                                            .accountName = m_accountName,
+                                            .stockCode = now->stockCode,
+                                            .stockName = now->stockName,
+                                            .holdQuantity = now->holdQuantity,
+                                            .costPrice = now->averageCost},
                                            false, this);
     const QVariant saved = co_await dialog->showForResult();
     if (!guard || !saved.toBool())
         co_return;
-    emit changed();
-    if (!guard)
-        co_return;
-    loadPositions();
-    m_dividends->lookUp(positionIds(m_positions));
+    reportChange();
+    if (guard)
+        m_dividends->lookUp(positionIds(m_positions));
 }
 
 QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
 {
     QPointer guard(this);
     const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
-    if (!guard || !saved)
-        co_return;
-    emit changed();
-    if (guard)
-        loadPositions();
+    if (guard && saved)
+        reportChange();
 }
 
 // The trades go with the stock they were loaded for, none when its row was never expanded.
@@ -564,11 +649,8 @@ QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
                                          .trades = m_trades->trades(position.stockCode),
                                          .position = position};
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
-    if (!guard || !imported)
-        co_return;
-    emit changed();
-    if (guard)
-        loadPositions();
+    if (guard && imported)
+        reportChange();
 }
 
 QCoro::Task<> PositionPage::openPrediction(StockPosition position)

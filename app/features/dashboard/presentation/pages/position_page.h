@@ -21,8 +21,10 @@
 class DashboardBloc;
 class DividendMarkers;
 class LoadStateView;
+class OpenerGroup;
 class QLabel;
 class QPushButton;
+class Spinner;
 class TableCellGestures;
 class TradesUnderRows;
 
@@ -37,9 +39,12 @@ class TradesUnderRows;
 // A row expands to the trades of its stock (TradesUnderRows: read once through the bloc, and again after a
 // change of the account's trades). The code opens the outside quote chart,
 // the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
-// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload and is reported
-// as a change of the account. Which rows carry the dividend marker is looked up once the rows are on
-// screen, a few positions at a time (DividendMarkers), and again after a dividend was saved.
+// trades, stop-loss, chart and dividend; every dialog that saved is reported as a change of the account
+// (DashboardBloc::changeSaved), which reloads the tab. A trade or a dividend takes the holding as it is
+// after the account's last change (PositionsWait): while the reload after a trade is on its way the menu
+// waits for it, a ring turning beside the count, and opens nothing once the tab is left. Which rows carry
+// the dividend marker is looked up once the rows are on screen, a few positions at a time
+// (DividendMarkers), and again after a dividend was saved.
 class PositionPage : public QWidget
 {
     Q_OBJECT
@@ -47,10 +52,10 @@ public:
     static constexpr std::chrono::milliseconds defaultReloadInterval{300'000};
     static constexpr std::chrono::milliseconds defaultReportInterval{14'400'000};
 
-    // The cash, margin, currency and fee facts are for the trade dialogs that the rows will open; a fund
-    // account's day-profit column is yesterday's.
-    PositionPage(qint64 accountId, double availableCash, bool isMargin, const QString &currencySymbol,
-                 bool etfFeeEnabled, bool isFund, QWidget *parent = nullptr);
+    // The account's name, cash, margin, currency and fee facts are for the trade dialogs that the rows will
+    // open, which name the account; a fund account's day-profit column is yesterday's.
+    PositionPage(qint64 accountId, const QString &accountName, double availableCash, bool isMargin,
+                 const QString &currencySymbol, bool etfFeeEnabled, bool isFund, QWidget *parent = nullptr);
 
     qint64 accountId() const { return m_accountId; }
     // The cash follows the statistics; a new figure must not cost the table its sort and scroll position.
@@ -71,13 +76,6 @@ public:
     void setReportInterval(std::chrono::milliseconds interval);
     std::chrono::milliseconds reloadInterval() const;
     std::chrono::milliseconds reportInterval() const;
-
-signals:
-    // A dialog opened from the tab saved a change of the account's data (a trade, a dividend, a
-    // stop-loss, trades imported from the chart); the main screen reloads its statistics. Reported before
-    // the tab reloads, so that the lists asked for after it count as read after the change.
-    void changed();
-
 
 private:
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
@@ -107,6 +105,13 @@ private:
     void onCellLongPressed(int row, int column, QPoint inCell);
     void showContextMenu(int row, int column, QPoint inCell, QPoint globalPosition);
     QCoro::Task<> openTrade(StockPosition position, int tradeType);
+    // The row's holding as it is after the account's last change; none, said, when it cannot be known or
+    // is no more, or when the user left the tab meanwhile. Runs within an opening of m_openers.
+    QCoro::Task<std::optional<StockPosition>> holdingNow(StockPosition position, QString whenGone);
+    // A dialog saved a change of the account's data: reported, and the tab reloads.
+    void reportChange();
+    void showError(const QString &message);
+    void showWaitRing(bool waiting);
     QCoro::Task<> openDividend(StockPosition position);
     QCoro::Task<> openStopLoss(StockPosition position);
     QCoro::Task<> openKLineChart(StockPosition position);
@@ -118,6 +123,7 @@ private:
     void applySavedOrder(const QStringList &codes, bool stored);
 
     qint64 m_accountId;
+    QString m_accountName;
     double m_availableCash;
     bool m_isMargin;
     QString m_currencySymbol;
@@ -134,6 +140,9 @@ private:
     TableCellGestures *m_gestures;
     TradesUnderRows *m_trades;
     DividendMarkers *m_dividends;
+    // The row menu's openings: one at a time, each waiting for the holdings after the last change.
+    OpenerGroup *m_openers;
+    Spinner *m_waitRing = nullptr;
 
     // As the server sent them, and in display order.
     QList<StockPosition> m_loadedRows;

@@ -253,8 +253,10 @@ QCoro::Task<> AdjustmentStockView::editFee(PositionAdjustment row)
         co_return;
     }
     FloatingNote::show(this, QStringLiteral("手续费修改成功"), kFeeNoticeTime);
-    if (DashboardBloc *bloc = m_link->bloc())
+    if (DashboardBloc *bloc = m_link->bloc()) {
         bloc->clearAccountCache(m_accountId);
-    load();
-    emit changed();
+        bloc->changeSaved(m_accountId);
+    }
+    if (guard)
+        load();
 }

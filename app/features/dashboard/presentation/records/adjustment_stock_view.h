@@ -16,8 +16,9 @@ class AdaptiveTable;
 
 // The trade records of a stock account: every buy and sell with price, quantity, fee and realised
 // profit, searchable by code or name. A right click on a row offers to correct its fee; after a
-// correction the account's cached lists are dropped, the list loads again and `changed` tells the main
-// screen to reload its figures.
+// correction the account's cached lists are dropped, the change is reported to the bloc
+// (DashboardBloc::changeSaved: the main screen reloads its figures and the positions) and the list loads
+// again.
 class AdjustmentStockView : public QWidget
 {
     Q_OBJECT
@@ -31,9 +32,6 @@ public:
     static QString directionText(const PositionAdjustment &row);
     static QString profitText(const PositionAdjustment &row);
     static QString rateText(const PositionAdjustment &row);
-
-signals:
-    void changed();
 
 private:
     void start(DashboardBloc &bloc);
