@@ -243,10 +243,36 @@ private slots:
         QCOMPARE(records->selectedAccountId(), std::optional<qint64>(4321));
     }
 
+    // A delete the server answers with code 200 is done, whatever its `data` holds: the page says so and the
+    // list, read again, no longer has the trade.
+    void deleteAfterConfirmingAndReload_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("data true") << QByteArray(R"({"code":200,"msg":"success","data":true})");
+        QTest::newRow("data 1") << QByteArray(R"({"code":200,"msg":"success","data":1})");
+        QTest::newRow("data \"ok\"") << QByteArray(R"({"code":200,"msg":"success","data":"ok"})");
+        QTest::newRow("data {}") << QByteArray(R"({"code":200,"msg":"success","data":{}})");
+        QTest::newRow("data null") << QByteArray(R"({"code":200,"msg":"success","data":null})");
+        QTest::newRow("data missing") << QByteArray(R"({"code":200,"msg":"success"})");
+    }
+
     void deleteAfterConfirmingAndReload()
     {
+        QFETCH(QByteArray, answer);
+        auto deleted = std::make_shared<QList<qint64>>();
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [deleted](const RecordedRequest &) {
+            QJsonArray kept;
+            for (const QJsonValue &trade : trades(3)) {
+                if (!deleted->contains(trade.toObject().value("id").toInteger()))
+                    kept.append(trade);
+            }
+            return FakeReply::envelope(kept);
+        });
         rig.server().setHandler("DELETE", RecordsPageRig::api(kRecordsDeletePath),
-                                [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue()); });
+                                [deleted, answer](const RecordedRequest &request) {
+                                    deleted->append(request.queryValue(QStringLiteral("id")).toLongLong());
+                                    return FakeReply::raw(200, answer, "application/json");
+                                });
         openRecords();
         QTRY_COMPARE(table()->items().size(), 3);
         RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
@@ -254,8 +280,13 @@ private slots:
         QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("删除")));
         QTRY_COMPARE(rig.requests("DELETE", kRecordsDeletePath).size(), 1);
         QCOMPARE(rig.requests("DELETE", kRecordsDeletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
-        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QTRY_COMPARE(table()->items().size(), 2);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QCOMPARE(table()->items().at(0).id, 1);
+        QCOMPARE(table()->items().at(1).id, 3);
         QVERIFY(rig.notes().contains(QStringLiteral("交易记录删除成功")));
+        QVERIFY2(!rig.notes().join(u'|').contains(QStringLiteral("失败")), qPrintable(rig.notes().join(u'|')));
+        QCOMPARE(RecordsPageRig::errorDialogText(), QString());
     }
 
     void exportShowsTheServersText()
