@@ -1,3 +1,4 @@
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
