@@ -118,7 +118,7 @@ void TestBuySellDialogDate::pickerOpensUnderTheField()
     TradeDatePicker *picker = openPicker(dialog);
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
-    QCOMPARE(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
+    QCOMPARE(picker->calendar()->minimumDate(), QDate(1990, 1, 1));
     QCOMPARE(picker->calendar()->maximumDate(), QDate(2024, 3, 5));
     QCOMPARE(picker->calendar()->selectedDate(), QDate(2024, 3, 5));
     QCOMPARE(picker->hourList()->currentText(), QStringLiteral("14"));

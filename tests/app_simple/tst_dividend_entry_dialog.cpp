@@ -256,13 +256,13 @@ private slots:
         QVERIFY(!m_done);
     }
 
-    void theCalendarRunsFrom2000ToTheDayOfOpening()
+    void theCalendarRunsFrom1990ToTheDayOfOpening()
     {
         auto *dialog = open();
         QTest::mouseClick(dialog->findChild<QPushButton *>("exDateRow"), Qt::LeftButton);
         auto *calendar = dialog->findChild<TradeDatePicker *>("exDateCalendar");
         QVERIFY(calendar && calendar->isVisible());
-        QCOMPARE(calendar->calendar()->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->calendar()->minimumDate(), QDate(1990, 1, 1));
         QCOMPARE(calendar->calendar()->maximumDate(), kOpened.date());
 
         // An hour changes the time at once, with seconds 0, and leaves the calendar open.

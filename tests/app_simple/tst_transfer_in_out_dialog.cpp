@@ -64,7 +64,7 @@ private slots:
     void switchingTypeKeepsTheAmountAndShowsTheBalance();
     void pickedDateAndTimeTravelAsBeijingsMilliseconds_data();
     void pickedDateAndTimeTravelAsBeijingsMilliseconds();
-    void pickersOfferOnlyDaysFrom2020ToToday();
+    void pickersOfferOnlyDaysFrom1990ToToday();
     void cancellingAPickerKeepsTheDateAndTime_data();
     void cancellingAPickerKeepsTheDateAndTime();
     void failureKeepsTheInputForAnotherTry_data();
@@ -372,7 +372,7 @@ void TestTransferInOutDialog::pickedDateAndTimeTravelAsBeijingsMilliseconds_data
     for (const auto &[name, zone] : zones) {
         QTest::addRow("an earlier day, %s", name) << zone << QDate(2024, 3, 1) << QTime(9, 5) << "2024-03-01  09:05";
         QTest::addRow("the first day offered, %s", name)
-            << zone << QDate(2020, 1, 1) << QTime(0, 0) << "2020-01-01  00:00";
+            << zone << QDate(1990, 1, 1) << QTime(0, 0) << "1990-01-01  00:00";
         QTest::addRow("later today, %s", name) << zone << QDate(2024, 3, 15) << QTime(23, 59) << "2024-03-15  23:59";
     }
 }
@@ -398,7 +398,7 @@ void TestTransferInOutDialog::pickedDateAndTimeTravelAsBeijingsMilliseconds()
     QCOMPARE(onlyRequestBody().value("fundDate").toInteger(), ZoneScope::beijing(date, time).toMSecsSinceEpoch());
 }
 
-void TestTransferInOutDialog::pickersOfferOnlyDaysFrom2020ToToday()
+void TestTransferInOutDialog::pickersOfferOnlyDaysFrom1990ToToday()
 {
     openDialog(0);
 
@@ -406,13 +406,13 @@ void TestTransferInOutDialog::pickersOfferOnlyDaysFrom2020ToToday()
 
     QTRY_VERIFY(m_dialog->findChild<QCalendarWidget *>("transferDatePicker"));
     auto *calendar = m_dialog->findChild<QCalendarWidget *>("transferDatePicker");
-    QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+    QCOMPARE(calendar->minimumDate(), QDate(1990, 1, 1));
     QCOMPARE(calendar->maximumDate(), QDate(2024, 3, 15));
     QCOMPARE(calendar->selectedDate(), QDate(2024, 3, 15));
     calendar->setSelectedDate(QDate(2024, 3, 16));
     QCOMPARE(calendar->selectedDate(), QDate(2024, 3, 15));
-    calendar->setSelectedDate(QDate(2019, 12, 31));
-    QCOMPARE(calendar->selectedDate(), QDate(2020, 1, 1));
+    calendar->setSelectedDate(QDate(1989, 12, 31));
+    QCOMPARE(calendar->selectedDate(), QDate(1990, 1, 1));
 }
 
 void TestTransferInOutDialog::cancellingAPickerKeepsTheDateAndTime_data()

@@ -14,13 +14,17 @@
 #include "trade/records_page_rig.h"
 #include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/test_main.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -243,10 +247,36 @@ private slots:
         QCOMPARE(records->selectedAccountId(), std::optional<qint64>(4321));
     }
 
+    // A delete the server answers with code 200 is done, whatever its `data` holds: the page says so and the
+    // list, read again, no longer has the trade.
+    void deleteAfterConfirmingAndReload_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("data true") << QByteArray(R"({"code":200,"msg":"success","data":true})");
+        QTest::newRow("data 1") << QByteArray(R"({"code":200,"msg":"success","data":1})");
+        QTest::newRow("data \"ok\"") << QByteArray(R"({"code":200,"msg":"success","data":"ok"})");
+        QTest::newRow("data {}") << QByteArray(R"({"code":200,"msg":"success","data":{}})");
+        QTest::newRow("data null") << QByteArray(R"({"code":200,"msg":"success","data":null})");
+        QTest::newRow("data missing") << QByteArray(R"({"code":200,"msg":"success"})");
+    }
+
     void deleteAfterConfirmingAndReload()
     {
+        QFETCH(QByteArray, answer);
+        auto deleted = std::make_shared<QList<qint64>>();
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [deleted](const RecordedRequest &) {
+            QJsonArray kept;
+            for (const QJsonValue &trade : trades(3)) {
+                if (!deleted->contains(trade.toObject().value("id").toInteger()))
+                    kept.append(trade);
+            }
+            return FakeReply::envelope(kept);
+        });
         rig.server().setHandler("DELETE", RecordsPageRig::api(kRecordsDeletePath),
-                                [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue()); });
+                                [deleted, answer](const RecordedRequest &request) {
+                                    deleted->append(request.queryValue(QStringLiteral("id")).toLongLong());
+                                    return FakeReply::raw(200, answer, "application/json");
+                                });
         openRecords();
         QTRY_COMPARE(table()->items().size(), 3);
         RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
@@ -254,8 +284,13 @@ private slots:
         QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("删除")));
         QTRY_COMPARE(rig.requests("DELETE", kRecordsDeletePath).size(), 1);
         QCOMPARE(rig.requests("DELETE", kRecordsDeletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
-        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QTRY_COMPARE(table()->items().size(), 2);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QCOMPARE(table()->items().at(0).id, 1);
+        QCOMPARE(table()->items().at(1).id, 3);
         QVERIFY(rig.notes().contains(QStringLiteral("交易记录删除成功")));
+        QVERIFY2(!rig.notes().join(u'|').contains(QStringLiteral("失败")), qPrintable(rig.notes().join(u'|')));
+        QCOMPARE(RecordsPageRig::errorDialogText(), QString());
     }
 
     void exportShowsTheServersText()
@@ -276,6 +311,48 @@ private slots:
             if (label->text() == shown)
                 QCOMPARE(label->textFormat(), Qt::PlainText);
         }
+    }
+
+    // A journal that goes back to the nineties: the start date is picked in 1999, and "筛选" lists the trade
+    // of that year and "导出Excel" exports from that day.
+    void aTradeOf1999IsListedAndExported()
+    {
+        QJsonObject old = recordJson(5);
+        old.insert("tradeDate", "1999-03-05 10:01:02");
+        const QJsonArray journal{old, recordJson(6)};
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [journal](const RecordedRequest &request) {
+            const QString start = request.queryValue(QStringLiteral("startDate"));
+            const QString end = request.queryValue(QStringLiteral("endDate"));
+            QJsonArray listed;
+            for (const QJsonValue &trade : journal) {
+                const QString day = trade.toObject().value("tradeDate").toString().left(10);
+                if (day >= start && day <= end)
+                    listed.append(trade);
+            }
+            return FakeReply::envelope(listed);
+        });
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsExportPath),
+                              FakeReply::envelope(QStringLiteral("/exports/1999.xlsx")));
+        openRecords();
+        QTRY_COMPARE(records->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
+        QCOMPARE(table()->items().size(), 0);
+
+        pickDay(filters()->findChild<QLineEdit *>(QStringLiteral("startDate")), QDate(1999, 1, 4));
+        if (QTest::currentTestFailed())
+            return;
+
+        QTRY_COMPARE(filters()->startDate(), QStringLiteral("1999-01-04"));
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
+        QTRY_COMPARE(table()->items().size(), 2);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).last().queryValue(QStringLiteral("startDate")),
+                 QStringLiteral("1999-01-04"));
+        QCOMPARE(table()->items().at(0).id, 5);
+        QCOMPARE(cell(0, 1), QStringLiteral("1999-03-05"));
+
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
+        QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录已导出至：/exports/1999.xlsx")));
+        const QJsonObject body = rig.requests("POST", kRecordsExportPath).first().jsonBody().toObject();
+        QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"startDate", "1999-01-04"}, {"endDate", "2025-06-18"}}));
     }
 
     // A change that fails is told in a note over the list, which keeps the trades it showed.
@@ -706,6 +783,32 @@ private slots:
         QCOMPARE(rig.requests("POST", kRecordsCreatePath).size(), save ? 1 : 0);
     }
 
+    // 编辑 of a trade of 1999 reaches its own year: another day of it is picked and saved.
+    void editingATradeOf1999PicksADayOfItsYear()
+    {
+        rig.server().setReply("PUT", RecordsPageRig::api(kRecordsEditPath), FakeReply::envelope(recordJson(77)));
+        Trade trade = storedTrade();
+        trade.tradeDate = QStringLiteral("1999-03-05 10:01:02");
+        openForm(TradeEditArguments{1, trade});
+        QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("1999-03-05 10:01:02"));
+
+        pickDay(edit(QStringLiteral("dateTimeField")), QDate(1999, 3, 8));
+        if (QTest::currentTestFailed())
+            return;
+        QComboBox *hours = nullptr;
+        QTRY_VERIFY((hours = OpenDialogs::find<QComboBox>(QStringLiteral("timePickHour"))) && hours->isVisible());
+        hours->setCurrentIndex(9);
+        OpenDialogs::find<QComboBox>(QStringLiteral("timePickMinute"))->setCurrentIndex(30);
+        RecordsPageRig::click(OpenDialogs::buttonBeside(hours, QStringLiteral("确定")));
+        QTRY_VERIFY(!OpenDialogs::find<QComboBox>(QStringLiteral("timePickHour")));
+
+        QTRY_COMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("1999-03-08 09:30"));
+        RecordsPageRig::click(form->saveButton());
+        QTRY_COMPARE(rig.requests("PUT", kRecordsEditPath).size(), 1);
+        QCOMPARE(rig.requests("PUT", kRecordsEditPath).first().jsonBody().toObject().value("tradeDate").toString(),
+                 QStringLiteral("1999-03-08 09:30"));
+    }
+
     void aRefusedSaveKeepsTheForm()
     {
         rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath),
@@ -750,6 +853,25 @@ private:
         edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
         RecordsPageRig::click(form->saveButton());
         return fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+    }
+
+    // Opens the calendar of a date field by its button, as a hand would, picks `day` and presses "确定".
+    static void pickDay(QLineEdit *field, QDate day)
+    {
+        QVERIFY(field);
+        QToolButton *button = nullptr;
+        for (QToolButton *candidate : field->findChildren<QToolButton *>()) {
+            if (candidate->defaultAction() && field->actions().contains(candidate->defaultAction()))
+                button = candidate;
+        }
+        QVERIFY2(button, "the field has its calendar button");
+        QVERIFY(SettledClick::clickWhenSettled(button, "the date field's calendar button"));
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker"))));
+        calendar->setSelectedDate(day);
+        QCOMPARE(calendar->selectedDate(), day);
+        RecordsPageRig::click(OpenDialogs::buttonBeside(calendar, QStringLiteral("确定")));
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
     }
 
     TradeFormField *fieldOf(const QString &name) const { return form->findChild<TradeFormField *>(name); }

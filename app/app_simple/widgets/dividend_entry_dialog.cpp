@@ -276,7 +276,7 @@ void DividendEntryDialog::showCalendar()
     if (!m_dateRow->isVisible())
         return;
     const QRect anchor(m_dateRow->mapTo(this, QPoint(0, 0)), m_dateRow->size());
-    m_calendar = new TradeDatePicker(this, anchor, m_exDate, Clock::today(), earliestExDate);
+    m_calendar = new TradeDatePicker(this, anchor, m_exDate, Clock::today());
     m_calendar->setObjectName(QStringLiteral("exDateCalendar"));
     connect(m_calendar, &TradeDatePicker::dateTimeChosen, this, &DividendEntryDialog::setExDate);
     m_calendar->show();

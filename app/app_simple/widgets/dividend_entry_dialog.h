@@ -25,7 +25,6 @@ class DividendEntryDialog : public OverlayDialog
 public:
     static constexpr int cashDividend = 1;
     static constexpr int bonusShares = 2;
-    static inline const QDate earliestExDate{2000, 1, 1};
 
     struct Holding
     {

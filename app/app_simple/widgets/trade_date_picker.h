@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/trade_day_range.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
@@ -8,20 +10,18 @@ class QCalendarWidget;
 class QComboBox;
 class QFrame;
 
-// The drop-down card of a trade's date: a month calendar up to today (from 2020-01-01 unless told
-// otherwise) over an hour and a minute list. It covers its host with an invisible layer, so that a
-// click anywhere beside the card only closes it. Every time it sets has zero seconds; days, hours and
+// The drop-down card of a trade's date: a month calendar up to today (from TradeDayRange's first day
+// unless told otherwise) over an hour and a minute list. It covers its host with an invisible layer, so
+// that a click anywhere beside the card only closes it. Every time it sets has zero seconds; days, hours and
 // minutes are the journal's (JournalTime), whatever the computer's zone.
 class TradeDatePicker : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QDate defaultEarliestDay{2020, 1, 1};
-
     // Opens the card under `anchor` (in the host's coordinates) with the working day, hour and
     // minute of `tradeDate`; days before `earliestDay` and after `today` cannot be chosen.
     TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate, const QDate &today,
-                    const QDate &earliestDay = defaultEarliestDay);
+                    const QDate &earliestDay = TradeDayRange::first());
 
     QCalendarWidget *calendar() const { return m_calendar; }
     QComboBox *hourList() const { return m_hours; }

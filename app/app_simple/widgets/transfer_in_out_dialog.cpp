@@ -18,6 +18,7 @@
 #include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 #include "core/utils/journal_time.h"
+#include "domain/entities/trade_day_range.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -41,7 +42,6 @@ constexpr int kQuickAmounts[] = {1000, 5000, 10000, 50000, 100000};
 constexpr double kLargestAmount = 9007199254740.0;
 // The journal keeps amounts to the thousandth.
 constexpr int kTransferDecimals = 3;
-const QDate kEarliestDate(2020, 1, 1);
 
 // Money in reads green and money out red.
 QColor accentOf(int fundType)
@@ -141,7 +141,7 @@ QCoro::Task<QVariant> pickDate(QWidget *context, QDate shown)
     calendar->setObjectName(QStringLiteral("transferDatePicker"));
     calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setDateRange(kEarliestDate, Clock::today());
+    calendar->setDateRange(TradeDayRange::first(), Clock::today());
     calendar->setSelectedDate(shown);
     return AdaptiveDialog::show(
         context, QStringLiteral("选择日期"), calendar,

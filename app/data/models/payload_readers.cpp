@@ -23,7 +23,9 @@ PayloadReaders::Reader<QJsonValue> PayloadReaders::untyped()
     return [](const QJsonValue &data) -> std::expected<QJsonValue, ReadError> { return data; };
 }
 
+// An operation that returns nothing has done it on code 200, whatever `data` holds: servers answer a
+// delete with true, a count or "ok" as well as with nothing.
 PayloadReaders::Reader<EmptyResponse> PayloadReaders::empty()
 {
-    return model<EmptyResponse>();
+    return [](const QJsonValue &) -> std::expected<EmptyResponse, ReadError> { return EmptyResponse{}; };
 }

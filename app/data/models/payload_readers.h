@@ -53,5 +53,6 @@ public:
     static Reader<QString> text();
     static Reader<bool> boolean();
     static Reader<QJsonValue> untyped();
+    // Any `data`: what an operation that returns nothing is answered with is not read.
     static Reader<EmptyResponse> empty();
 };

@@ -8,6 +8,7 @@
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "domain/entities/market_code.h"
+#include "domain/entities/trade_day_range.h"
 #include "core/formatting/filled_figure.h"
 #include "core/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
@@ -44,7 +45,6 @@ constexpr int kNextEntry = 2;
 
 const QString kBuy = QStringLiteral("买入");
 const QString kSell = QStringLiteral("卖出");
-const QDate kFirstDay(2020, 1, 1);
 
 std::optional<QString> required(const QString &text, const QString &message)
 {
@@ -441,7 +441,7 @@ QCoro::Task<> TradeEditPage::pickDateTime()
     QPointer guard(this);
     const QDate today = Clock::today();
     QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
     const std::optional<QDate> day = co_await std::move(picking);
     if (!guard || !day)
         co_return;

@@ -6,6 +6,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
+#include "domain/entities/trade_day_range.h"
 #include "features/account/bloc/account_bloc.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr int kRowHeight = 50;
 // The start date offered at first: thirty days before now.
 constexpr qint64 kDefaultRangeMsecs = 2592000LL * 1000;
-const QDate kFirstRecordDay(2020, 1, 1);
 const QString kSelectAccountFirst = QStringLiteral("请先选择账户");
 constexpr std::chrono::seconds kFailedChangeNoteTime{2};
 
@@ -307,7 +307,7 @@ QCoro::Task<> TradeRecordPage::pickStartDate()
     QPointer guard(this);
     const QDate today = Clock::today();
     QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = kFirstRecordDay, .last = today, .shown = today});
+        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setStartDate(*day);
@@ -318,7 +318,7 @@ QCoro::Task<> TradeRecordPage::pickEndDate()
     QPointer guard(this);
     const QDate today = Clock::today();
     QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = kFirstRecordDay, .last = today, .shown = today});
+        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setEndDate(*day);

@@ -156,32 +156,39 @@ void TestEnvelope::readsListOperations()
     QCOMPARE(listNotes(), expected);
 }
 
+// An operation that returns nothing succeeds on code 200 whatever `data` holds; another code is the
+// server's refusal whatever it holds.
 void TestEnvelope::readsEmptyPayload_data()
 {
+    QTest::addColumn<QByteArray>("code");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("success");
 
-    QTest::newRow("data missing") << QByteArray() << true;
-    QTest::newRow("data null") << QByteArray("null") << true;
-    QTest::newRow("data an object") << QByteArray("{\"x\":1}") << true;
-    QTest::newRow("data true") << QByteArray("true") << false;
-    QTest::newRow("data a number") << QByteArray("3") << false;
-    QTest::newRow("data a text") << QByteArray("\"ok\"") << false;
+    const QList<std::pair<const char *, QByteArray>> payloads{
+        {"missing", QByteArray()}, {"null", "null"}, {"an object", "{}"}, {"an object with members", "{\"x\":1}"},
+        {"true", "true"},          {"false", "false"}, {"1", "1"},        {"a text", "\"ok\""},
+        {"a list", "[1]"}};
+    for (const auto &[name, data] : payloads) {
+        QTest::addRow("code 200, data %s", name) << QByteArray("200") << data << true;
+        QTest::addRow("code 500, data %s", name) << QByteArray("500") << data << false;
+    }
 }
 
 void TestEnvelope::readsEmptyPayload()
 {
+    QFETCH(QByteArray, code);
     QFETCH(QByteArray, data);
     QFETCH(bool, success);
-    const QByteArray body
-        = data.isNull() ? QByteArray(R"({"code":200,"msg":"m"})") : envelopeText("200", data);
+    const QByteArray body = data.isNull() ? QByteArray("{\"code\":" + code + ",\"msg\":\"m\"}")
+                                          : envelopeText(code, data);
     m_rig.server.setReply("POST", m_rig.apiPath(kEnvelopePath), FakeReply::raw(200, body, "application/json"));
 
     const Result<Unit> result = deleteNote();
 
-    QCOMPARE(result.has_value(), success);
-    if (!success)
-        QVERIFY(result.error().msg().startsWith(QStringLiteral("读取失败: ")));
+    if (success)
+        QVERIFY2(result.has_value(), result ? "" : qPrintable(result.error().msg()));
+    else
+        QCOMPARE(result, Result<Unit>(std::unexpected(Failure::business(QStringLiteral("m"), code.toInt()))));
 }
 
 void TestEnvelope::leavesOutOptionalQueryKeys()

@@ -153,6 +153,9 @@ private slots:
         QTest::addColumn<QJsonValue>("data");
         QTest::newRow("data null") << QJsonValue(QJsonValue::Null);
         QTest::newRow("data an object") << QJsonValue(QJsonObject{{"any", 1}});
+        QTest::newRow("data true") << QJsonValue(true);
+        QTest::newRow("data a number") << QJsonValue(3);
+        QTest::newRow("data a text") << QJsonValue(QStringLiteral("ok"));
     }
 
     void deleteSucceedsOnCodeAlone()
@@ -267,8 +270,6 @@ private slots:
         QTest::newRow("create, account without id")
             << "create" << FakeReply::envelope(QJsonObject{{"accountName", "x"}}) << Failure::Kind::Business
             << "服务器返回异常";
-        QTest::newRow("delete, data a number")
-            << "delete" << FakeReply::envelope(3) << Failure::Kind::Business << "";
     }
 
     void unreadableReplies()

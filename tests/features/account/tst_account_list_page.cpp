@@ -18,6 +18,8 @@ namespace {
 const QString kAccountListPath = QStringLiteral("/account/list");
 const QString statusPath = QStringLiteral("/api-account/batch/update-status");
 const QString deletePath = QStringLiteral("/account/edit");
+// Longer than any wait of the client's own between a failure and a request it would make of itself.
+constexpr int kLateRetryAnswerMs = 1000;
 
 QJsonObject account(qint64 id, const QString &name, int status = 1)
 {
@@ -265,6 +267,11 @@ private slots:
                                   FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
         rig.server().enqueueReply("GET", RecordsPageRig::api(kAccountListPath),
                                   FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
+        // The user's next 重试 is answered a second late. The server answers on this thread, so its answer
+        // comes after whatever the client set going for less than that: a request asked for after the
+        // second failure is made before the list is shown.
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kAccountListPath),
+                                  FakeReply::envelope(accounts).withDelay(kLateRetryAnswerMs));
         const ClientReplies replies;
         const QString list = RecordsPageRig::api(kAccountListPath);
         open();
@@ -290,6 +297,10 @@ private slots:
 
         QTRY_COMPARE(body->state(), LoadStateView::State::Content);
         QCOMPARE(table()->items().size(), 3);
+        // The user's 重试 was the next list request, and none came beside it while its answer was awaited.
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", list), 3);
+        QCOMPARE(rig.requests("GET", kAccountListPath).size(), 3);
     }
 
     // A change the server refused says so in one dialog; the table stays as the list filled it.

@@ -36,6 +36,8 @@ namespace {
 
 const QString kList = JournalServerFixture::api("/account/list");
 const QString kOrderKey = QStringLiteral("pc_sort_account_7");
+// Longer than any wait of the client's own between a failure and a request it would make of itself.
+constexpr int kLateRetryAnswerMs = 1000;
 
 // A login token of user 7; the client never checks the signature.
 QString userToken()
@@ -264,6 +266,12 @@ void TestMobileAccountManagePage::aFailedLoadAndAFailedRetryAreOneMessageOnThePa
 {
     m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
     m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
+    // The user's next 重试 is answered a second late. The server answers on this thread, so its answer comes after
+    // whatever the client set going for less than that: a request asked for after the second failure is made
+    // before the list is shown.
+    m_rig->server->enqueueReply("GET", kList,
+                                FakeReply::envelope(QJsonArray{account(1, "一号")}).withDelay(kLateRetryAnswerMs));
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonArray{account(1, "一号")}));
     const ClientReplies replies;
 
     openPage();
@@ -286,6 +294,15 @@ void TestMobileAccountManagePage::aFailedLoadAndAFailedRetryAreOneMessageOnThePa
     QTRY_VERIFY2(replies.underWayTo("GET", kList) == 0, "the client's list requests ended");
     QVERIFY(PostedWork::run());
     QCOMPARE(replies.madeTo("GET", kList), 2);
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+
+    QTRY_COMPARE(shownNames(), QStringList{"一号"});
+    QCOMPARE(body()->state(), LoadStateView::State::Content);
+    // The user's 重试 was the next list request, and none came beside it while its answer was awaited.
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", kList), 3);
+    QCOMPARE(m_rig->server->requestsTo("GET", kList).size(), 3);
 }
 
 void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()

@@ -375,7 +375,7 @@ private slots:
     void aRowsDayIsPickedWithinItsRange()
     {
         m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
-                                FakeReply::envelope(QJsonObject{{"records", QJsonArray{record("买入", "1999-05-06"),
+                                FakeReply::envelope(QJsonObject{{"records", QJsonArray{record("买入", "1989-05-06"),
                                                                                       record("买入", "2031-01-02")}}}));
         OpenPage open(m_rig.window.get(), stockPage());
         QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
@@ -383,11 +383,11 @@ private slots:
         QTRY_COMPARE(open.page->rowCount(), 2);
 
         QCalendarWidget *early = openCalendar(open.page->row(0));
-        QCOMPARE(early->selectedDate(), QDate(2000, 1, 1));
+        QCOMPARE(early->selectedDate(), QDate(1990, 1, 1));
         QCOMPARE(early->maximumDate(), QDate(2024, 6, 14));
         ImportDialogRig::click(OpenDialogs::buttonBeside(early, QStringLiteral("取消")));
         QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
-        QCOMPARE(open.page->row(0)->date(), QStringLiteral("1999-05-06"));
+        QCOMPARE(open.page->row(0)->date(), QStringLiteral("1989-05-06"));
         QCOMPARE(openCalendar(open.page->row(1))->selectedDate(), QDate(2024, 6, 14));
         ImportDialogRig::click(OpenDialogs::button(QStringLiteral("取消")));
         QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));

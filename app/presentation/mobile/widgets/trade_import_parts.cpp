@@ -5,6 +5,7 @@
 #include "core/utils/date_utils.h"
 #include "core/formatting/filled_figure.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/trade_day_range.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -90,7 +91,7 @@ QPushButton *TradeImportParts::removeButton()
 QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, const QString &day)
 {
     const QDate read = QDate::fromString(day, DateUtils::dayFormat);
-    return DatePickerDialog::pick(context, {.first = QDate(2000, 1, 1),
+    return DatePickerDialog::pick(context, {.first = TradeDayRange::first(),
                                             .last = Clock::today(),
                                             .shown = read.isValid() ? read : Clock::today()});
 }

@@ -7,6 +7,7 @@
 #include "shared/widgets/spinner.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,8 +30,8 @@ int diameterOf(UserAvatar::Kind kind)
 
 const QPixmap &defaultAsset()
 {
-    static const QPixmap asset(QCoreApplication::applicationDirPath()
-                               + QStringLiteral("/assets/images/default_avatar.png"));
+    static const QPixmap asset = UserAvatar::readPngAsset(QCoreApplication::applicationDirPath()
+                                                          + QStringLiteral("/assets/images/default_avatar.png"));
     return asset;
 }
 
@@ -67,6 +68,16 @@ void UserAvatar::setSource(const QString &avatarUrl, const QString &userName)
     m_avatarUrl = avatarUrl;
     m_userName = userName;
     sync();
+}
+
+// A file read without its format named is offered to every image-format plugin first, each loaded to be
+// asked whether it reads it (ten of them, about 6 ms and 1.25 MB of the start) before Qt's own PNG reader
+// takes it: the format is named, and nothing else is asked.
+QPixmap UserAvatar::readPngAsset(const QString &file)
+{
+    QImageReader reader(file, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QString UserAvatar::firstCharacter(const QString &name)

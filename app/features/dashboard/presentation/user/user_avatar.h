@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -33,6 +34,8 @@ public:
 
     // The first character of a name, whole (an emoji, a flag or a letter with its accent).
     static QString firstCharacter(const QString &name);
+    // A PNG file of the program's assets, read by Qt's PNG reader alone; null when it cannot be read.
+    static QPixmap readPngAsset(const QString &file);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
