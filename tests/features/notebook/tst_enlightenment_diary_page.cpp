@@ -10,6 +10,7 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "support/client_replies.h"
