@@ -1,5 +1,6 @@
 #include "app_simple/services/api_readers.h"
 #include "app_simple/services/api_service.h"
+#include "app_simple/services/trade_page_reading.h"
 #include "core/network/reply_size_limit.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
@@ -270,6 +271,7 @@ private slots:
     void allTradeRecordsKeepRowsWithoutIds_data();
     void allTradeRecordsKeepRowsWithoutIds();
     void allTradeRecordsStopWhenTheirReaderGoes();
+    void aReadOfEveryPageGoesOnFromAFailedPage();
     void kLineCandidates_data();
     void kLineCandidates();
     void kLineRowsUnderMembers_data();
@@ -823,10 +825,21 @@ void TestApiOperations::allTradeRecordsHoldEachTradeOnce_data()
     QTest::newRow("the fourth page sent as the second again")
         << TradeListPages::repeatsAPage(300, 4, 2) << 4 << 150 << false;
     QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 3 << 100 << false;
+    // At a bound the next page is asked once more: only one that brings more says that some were not read.
     QTest::newRow("500 new trades on every page, to the bound of trades")
-        << TradeListPages::endless(500) << 82 << int(ReplySizeLimit::maxObjects) << false;
+        << TradeListPages::endless(500) << 83 << int(ReplySizeLimit::maxObjects) << false;
     QTest::newRow("one new trade a page, to the bound of pages")
-        << TradeListPages::oneNewAPage() << 1000 << 1049 << false;
+        << TradeListPages::oneNewAPage() << 1001 << 1050 << false;
+    QTest::newRow("exactly as many trades as the bound")
+        << TradeListPages::honest(ReplySizeLimit::maxObjects) << 821 << int(ReplySizeLimit::maxObjects) << true;
+    // Ten new trades on each full page, the 1,000th the last.
+    const TradeListPages::Rule endsOnTheBoundOfPages = [](int page, int) {
+        QList<qint64> ids;
+        for (int index = 0; page <= 1000 && index < TradeListPages::pageSize; ++index)
+            ids.append(qint64(page - 1) * 10 + index);
+        return ids;
+    };
+    QTest::newRow("a list that ends on the bound of pages") << endsOnTheBoundOfPages << 1001 << 10040 << true;
 }
 
 // Pages are joined by the trade's id: a trade on two pages is held once; a page of trades already read, the
@@ -907,6 +920,41 @@ void TestApiOperations::allTradeRecordsStopWhenTheirReaderGoes()
     QVERIFY(PostedWork::run());
     QCOMPARE(replies.madeTo("GET", path), 2);
     QCOMPARE(m_rig.server.requestsTo("GET", path).size(), 2);
+}
+
+// A page that fails keeps what the pages before it brought; the read goes on from the failed page, asking it
+// again, to the list's end.
+void TestApiOperations::aReadOfEveryPageGoesOnFromAFailedPage()
+{
+    bool failed = false;
+    const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(170));
+    m_rig.server.setHandler("GET", route("/stock/trade/list"), [&](const RecordedRequest &request) {
+        if (request.queryValue("page") == QLatin1String("3") && !failed) {
+            failed = true;
+            return FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+        }
+        return pages(request);
+    });
+    const QObject reader;
+
+    const TradePageReading stopped
+        = QCoro::waitFor(service().readTradePages(reader, 7, QStringLiteral("110011"), TradePageReading()));
+
+    QVERIFY(stopped.failure().has_value());
+    QCOMPARE(stopped.failure()->printed(), QStringLiteral("Exception: 获取交易记录失败: 服务繁忙"));
+    QCOMPARE(stopped.history().records.size(), 100);
+    QVERIFY(!stopped.history().complete);
+    QCOMPARE(stopped.nextPage(), 3);
+
+    const TradePageReading ended = QCoro::waitFor(service().readTradePages(reader, 7, QStringLiteral("110011"), stopped));
+
+    QVERIFY(!ended.failure());
+    QVERIFY(ended.history().complete);
+    QCOMPARE(ended.history().records.size(), 170);
+    QStringList asked;
+    for (const RecordedRequest &request : m_rig.server.requests())
+        asked.append(request.queryValue("page"));
+    QCOMPARE(asked, (QStringList{"1", "2", "3", "3", "4"}));
 }
 
 void TestApiOperations::kLineCandidates_data()

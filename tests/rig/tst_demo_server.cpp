@@ -689,6 +689,16 @@ void TestDemoServer::fundSubscriptionAndRedemption_areBookedAtTheirNav()
     trade.insert("feeManualSelected", false);
     QCOMPARE(data("POST", "/stock/trade/buyOrSell", trade), QJsonValue(true));
     QCOMPARE(positionOf(3, code)->value("holdQuantity").toInteger(), heldBefore + 6988018);
+
+    // Redeemed whole, to its last thousandth: the fund leaves the holdings for the closed ones.
+    trade.insert("tradeQuantity", heldBefore + 6988018);
+    trade.insert("tradeAmount", (heldBefore + 6988018) * 12 / 10);
+    QCOMPARE(data("POST", "/stock/trade/buyOrSell", trade), QJsonValue(true));
+    QVERIFY(!positionOf(3, code));
+    bool closed = false;
+    for (const QJsonValue &item : data("POST", "/dashboard/closedPositions?accountId=3").toArray())
+        closed = closed || item.toObject().value("stockCode").toString() == code;
+    QVERIFY(closed);
 }
 
 void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()

@@ -3,7 +3,7 @@
 #include "app_simple/services/api_call.h"
 #include "app_simple/services/api_exchange.h"
 #include "app_simple/services/api_readers.h"
-#include "app_simple/services/trade_page_join.h"
+#include "app_simple/services/trade_page_reading.h"
 #include "core/config/app_config.h"
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
@@ -103,11 +103,6 @@ ApiRequest tradeListRequest(const TradeListPage &asked)
     return request;
 }
 
-constexpr int kTradePageSize = 50;
-// A server that answers every page with one trade more than the one before never sends a page of trades
-// already read, nor reaches the bound of trades soon.
-constexpr int kMostTradePages = 1000;
-
 const QString kReadingStopped = QStringLiteral("读取已停止");
 
 // Aborts the page under way once `reader` has gone; queued, so that what follows the abort never runs inside
@@ -134,31 +129,41 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> tradePageFor(ApiServer server, QPoint
     co_return co_await std::move(reading);
 }
 
-// Every page of the trade list of `accountId` while `reader` lives (see ApiService::getAllTradeRecords).
+// The pages of the trade list of `accountId` from where `reading` stands, while `reader` lives (see
+// ApiService::readTradePages).
+QCoro::Task<TradePageReading> tradePagesFrom(ApiServer server, QPointer<const QObject> reader, qint64 accountId,
+                                             std::optional<QString> stockCode, TradePageReading reading)
+{
+    const std::shared_ptr<RequestCancel> cancel = reader ? cancelledWithout(*reader) : nullptr;
+    while (!reading.hasEnded()) {
+        if (!reader) {
+            reading.fail(ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
+            co_return reading;
+        }
+        ApiRequest request = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt,
+                                               TradePageReading::pageSize, reading.nextPage()});
+        request.cancelledBy(cancel);
+        QCoro::Task<ApiResult<QList<QJsonObject>>> asking = ApiCall::call<QList<QJsonObject>>(
+            server, std::move(request), ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
+        const ApiResult<QList<QJsonObject>> rows = co_await std::move(asking);
+        if (!rows) {
+            reading.fail(rows.error());
+            co_return reading;
+        }
+        reading.take(*rows);
+    }
+    co_return reading;
+}
+
 QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<const QObject> reader,
                                                    qint64 accountId, std::optional<QString> stockCode)
 {
-    const std::shared_ptr<RequestCancel> cancel = cancelledWithout(*reader);
-    TradePageJoin joined(ReplySizeLimit::maxObjects);
-    for (int page = 1; page <= kMostTradePages; ++page) {
-        if (!reader)
-            co_return std::unexpected(
-                ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
-        ApiRequest request
-            = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
-        request.cancelledBy(cancel);
-        QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiCall::call<QList<QJsonObject>>(
-            server, std::move(request), ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
-        const ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
-        if (!rows)
-            co_return std::unexpected(rows.error());
-        const bool anyNew = joined.add(*rows);
-        if (rows->size() < kTradePageSize)
-            co_return TradeHistory{joined.takeRecords(), !joined.leftOutAny()};
-        if (!anyNew || joined.isFull())
-            break;
-    }
-    co_return TradeHistory{joined.takeRecords(), false};
+    QCoro::Task<TradePageReading> reading
+        = tradePagesFrom(std::move(server), reader, accountId, std::move(stockCode), TradePageReading());
+    const TradePageReading read = co_await std::move(reading);
+    if (read.failure())
+        co_return std::unexpected(*read.failure());
+    co_return read.history();
 }
 
 template <typename T> QCoro::Task<ApiResult<T>> failWithoutRequest(ApiError error)
@@ -729,6 +734,13 @@ QCoro::Task<ApiResult<TradeHistory>> ApiService::getAllTradeRecords(const QObjec
                                                                     std::optional<QString> stockCode) const
 {
     return allTradePages(m_server, &reader, accountId, std::move(stockCode));
+}
+
+QCoro::Task<TradePageReading> ApiService::readTradePages(const QObject &reader, qint64 accountId,
+                                                         std::optional<QString> stockCode,
+                                                         TradePageReading from) const
+{
+    return tradePagesFrom(m_server, &reader, accountId, std::move(stockCode), std::move(from));
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::fundImport(qint64 accountId, QString stockCode, QString stockName,

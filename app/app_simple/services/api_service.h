@@ -40,6 +40,7 @@
 // Operations never throw: they yield the result or an ApiError whose message a screen shows.
 class QObject;
 class RequestCancel;
+class TradePageReading;
 struct DiaryImageServer;
 class ApiService
 {
@@ -133,12 +134,18 @@ public:
                                                                std::optional<QString> stockCode, int pageSize,
                                                                int page) const;
     // Every trade of the account (of one code when given), each once: page after page of 50, joined by
-    // the trade's id (TradePageJoin), until a short page. A page of trades already read, the bound of
-    // ReplySizeLimit::maxObjects trades or 1,000 pages end it as well, as a history that is not complete.
-    // A failing page fails the whole read. The read is `reader`'s (the screen that shows it): once that
-    // has gone, no page is asked any more and the page under way is dropped.
+    // the trade's id, until a short page (TradePageReading). A page of trades already read ends it as well,
+    // as a history that is not complete, and so does a bound (ReplySizeLimit::maxObjects trades, 1,000
+    // pages) with a full page after it. A failing page fails the whole read. The read is `reader`'s (the
+    // screen that shows it): once that has gone, no page is asked any more and the page under way is
+    // dropped.
     QCoro::Task<ApiResult<TradeHistory>> getAllTradeRecords(const QObject &reader, qint64 accountId,
                                                             std::optional<QString> stockCode = {}) const;
+    // The same read, from where `from` stands (a new TradePageReading starts at the first page) to its
+    // end or to a failing page: what was read before the failure is kept in the reading it gives, which a
+    // later call goes on from, asking the failed page again.
+    QCoro::Task<TradePageReading> readTradePages(const QObject &reader, qint64 accountId,
+                                                 std::optional<QString> stockCode, TradePageReading from) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.

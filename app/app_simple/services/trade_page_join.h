@@ -24,6 +24,7 @@ public:
     bool isFull() const { return m_records.size() >= m_limit; }
     // Whether a trade not held yet was left out at the limit.
     bool leftOutAny() const { return m_leftOut; }
+    const QList<QJsonObject> &records() const { return m_records; }
     QList<QJsonObject> takeRecords() { return std::move(m_records); }
     // The trades held since the last call, for a reader that shows each page as it comes; all stay held.
     QList<QJsonObject> takeAdded();

@@ -30,7 +30,9 @@
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/client_replies.h"
 #include "support/list_scrolling.h"
+#include "support/posted_work.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
@@ -49,6 +51,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -70,6 +73,7 @@ const QString kFundTradeListPath = JournalServerFixture::api("/stock/trade/list"
 const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
 const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
 const QDateTime kPageNow(QDate(2026, 3, 2), QTime(10, 0));
+constexpr int kManyFunds = 3000;
 
 QJsonObject fund(qint64 id, const QString &code, const QJsonObject &fields = {})
 {
@@ -395,10 +399,65 @@ private slots:
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
         QTRY_COMPARE(server().heldCount(), 1);
-        // Without a first buy time the position's own days would count from 1970.
-        QCOMPARE(holdDays(), QStringList{"已持0天"});
+        // Not known until the trades come: without a first buy time the position's own days would count
+        // from 1970.
+        QCOMPARE(holdDays(), QStringList{"已持--天"});
         server().releaseHeld();
         QTRY_COMPARE(holdDays(), QStringList{"已持30天"});
+    }
+
+    // An account of 3,000 funds without a first buy time reads the trades of the rows in view only, at most
+    // four at a time, and the others as they come into view; a row not read yet says "--". After a trade,
+    // only the fund whose holding changed is read again.
+    void manyFundsReadTheRowsInViewAFewAtATime()
+    {
+        QJsonArray positions;
+        for (int index = 0; index < kManyFunds; ++index)
+            positions.append(fund(index + 1, manyFundCode(index), {{"firstBuyTime", 0}}));
+        servePositions(positions);
+        server().setReply("GET", kFundTradeListPath,
+                          FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).heldBack());
+        const ClientReplies replies;
+        open();
+        QTRY_COMPARE(codes().size(), kManyFunds);
+        QTRY_COMPARE(server().heldCount(), FundTradeRows::mostInFlight);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", kFundTradeListPath), FundTradeRows::mostInFlight);
+        QCOMPARE(holdDaysInView().first(), QStringLiteral("已持--天"));
+
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}));
+        server().releaseHeld();
+        const int inView = int(holdDaysInView().size());
+        QVERIFY2(inView > 4 && inView < 40, qPrintable(QString::number(inView)));
+        QTRY_COMPARE(holdDaysInView(), QStringList(inView, QStringLiteral("已持30天")));
+        QTRY_COMPARE(m_page->tradeRows()->inFlight(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(tradeRequests().size(), inView);
+        QCOMPARE(m_page->holdDaysText(m_page->shownPositions().last()), QStringLiteral("已持--天"));
+
+        // The end of the list comes into view: its rows are read, and only they.
+        view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+        QTRY_COMPARE(m_page->holdDaysText(m_page->shownPositions().last()), QStringLiteral("已持30天"));
+        QTRY_COMPARE(m_page->tradeRows()->inFlight(), 0);
+        QVERIFY(PostedWork::run());
+        const qsizetype afterScrolling = tradeRequests().size();
+        QVERIFY2(afterScrolling <= 2 * inView + 2, qPrintable(QString::number(afterScrolling)));
+        QVERIFY(tradeRequests().contains(manyFundCode(kManyFunds - 1)));
+
+        // A trade of the last fund: the reload shows its holding changed, and it alone is read again.
+        QJsonObject traded = positions.last().toObject();
+        traded.insert("holdQuantity", 22345);
+        positions.replace(positions.size() - 1, traded);
+        servePositions(positions);
+        const qsizetype loads = positionRequests();
+        bloc().changeSaved(kFundAccount);
+        QTRY_COMPARE(m_page->shownPositions().last().holdQuantity, qint64(22345));
+        QTRY_COMPARE(m_page->holdDaysText(m_page->shownPositions().last()), QStringLiteral("已持30天"));
+        QTRY_COMPARE(m_page->tradeRows()->inFlight(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(positionRequests(), loads + 1);
+        QCOMPARE(tradeRequests().size(), afterScrolling + 1);
+        QCOMPARE(tradeRequests().last(), manyFundCode(kManyFunds - 1));
     }
 
     // Expanding a fund whose automatic load still runs starts no second load.
@@ -575,7 +634,7 @@ private slots:
         QVERIFY2(message.startsWith(QStringLiteral("加载交易记录失败: ")) && message.endsWith(QStringLiteral("坏了")),
                  qPrintable(message));
         QCOMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("<no noTradesText>"));
-        QCOMPARE(holdDays(), QStringList{"已持0天"});
+        QCOMPARE(holdDays(), QStringList{"已持--天"});
 
         server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{}));
         auto *retry = detail(0)->findChild<QPushButton *>("retryButton");
@@ -868,6 +927,23 @@ private:
     }
 
     qsizetype positionRequests() { return server().requestsTo("POST", kPositionsPath).size(); }
+
+    static QString manyFundCode(int index) { return QStringLiteral("%1").arg(index + 1, 6, 10, QLatin1Char('0')); }
+
+    // The hold days of the rows wholly or partly in view, top to bottom.
+    QStringList holdDaysInView() const
+    {
+        QStringList days;
+        for (int row = view()->rowAt(0); row >= 0 && row < model()->rowCount(); ++row) {
+            if (view()->rowViewportPosition(row) >= view()->viewport()->height())
+                break;
+            if (model()->isDetailRow(row))
+                continue;
+            const std::optional<FundPositionCell> shown = m_page->cellOf(model()->itemAt(row), Columns::Name);
+            days.append(shown ? shown->content().secondText().section(QStringLiteral(" · "), 1) : QString());
+        }
+        return days;
+    }
 
     QStringList tradeRequests()
     {

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
@@ -20,10 +21,12 @@
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/client_replies.h"
 #include "support/closed_position_json.h"
 #include "support/error_dialog_probe.h"
 #include "support/posted_work.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QAbstractItemView>
@@ -194,7 +197,7 @@ class HoldingsAfterTradesTest : public QObject
                                         {"totalFee", 7.5},
                                         {"isDeleted", 0}});
             }
-            return FakeReply::envelope(rows);
+            return answer(kFundTradesPath, rows);
         });
         server.setHandler("POST", kHeldClosedPath,
                           [this](const RecordedRequest &) { return answer(kHeldClosedPath, m_closed); });
@@ -622,6 +625,40 @@ private slots:
             return;
         confirmRedemption(trade);
         QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
+    }
+
+    // Given a fund's row expanded while its trades are on their way, when the fund is redeemed before they
+    // come, then the answer asked before the redemption is never shown: the row waits for the trades read
+    // after it.
+    void aFundRowNeverShowsTradesAskedBeforeATrade()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        m_held.insert(kFundTradesPath);
+        const ClientReplies replies;
+        toggleFundRow(0);
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the fund's trades are asked for");
+        FundTradeContainer *trade = nullptr;
+        openRedemption("1000", "the redemption opens", trade);
+        if (QTest::currentTestFailed())
+            return;
+        // The holdings reloaded after the redemption wait too: the row's state is the reads' alone.
+        m_held.insert(kHeldPositionsPath);
+        confirmRedemption(trade);
+
+        QTRY_VERIFY2(replies.madeTo("GET", kFundTradesPath) == 2, "the trades are asked for again after the redemption");
+        QTRY_VERIFY2(replies.underWayTo("GET", kFundTradesPath) == 1, "only the read asked after it is under way");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(fundsTab()->tradeRows()->isLoading("110011"), "the row waits for the trades read after the redemption");
+        QCOMPARE(fundTradeCount(), QString());
+        for (const QWidget *failure : fundsTab()->findChildren<QWidget *>(QStringLiteral("errorView")))
+            QVERIFY2(!failure->isVisible(), "no failure is shown for the read asked before it");
+        releaseTheHeld();
+
+        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
+        QVERIFY(PostedWork::run());
+        QCOMPARE(fundTradeCount(), QStringLiteral("2条"));
     }
 
     // Given a fund redemption whose reload of the holdings comes while the closed funds' tab loads, then

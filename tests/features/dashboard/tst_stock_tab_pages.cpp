@@ -314,6 +314,41 @@ private slots:
         QCOMPARE(view->records().size(), 1);
     }
 
+    // A later page that fails keeps the trades read before it, with the failure and "重试" under them;
+    // "重试" goes on from the failed page.
+    void aFailedLaterPageKeepsTheTradesReadAndGoesOn()
+    {
+        bool failed = false;
+        const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(170));
+        m_rig.fixture.server->setHandler("GET", kTradeListPath, [&](const RecordedRequest &request) {
+            if (request.queryValue("page") == QLatin1String("3") && !failed) {
+                failed = true;
+                return FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+            }
+            return pages(request);
+        });
+        auto *page = new AdjustmentPage(kAccount, true);
+        show(page);
+        AdjustmentFundView *view = page->fundView();
+        auto *list = view->findChild<QListView *>("fundRows");
+
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(list->model()->rowCount(), 100);
+        QVERIFY(list->isVisible());
+        const QString failure = QStringLiteral("加载失败: Exception: 获取交易记录失败: 服务繁忙");
+        QTRY_VERIFY(visibleLabel(view, failure.toUtf8().constData()));
+        QVERIFY(!visibleLabel(page, "暂无调仓记录"));
+        QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3"}));
+
+        QTest::mouseClick(visibleButton(view, "重试"), Qt::LeftButton);
+
+        QTRY_COMPARE(list->model()->rowCount(), 170);
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3", "3", "4"}));
+        QVERIFY(!visibleLabel(view, failure.toUtf8().constData()));
+        QVERIFY(!visibleButton(view, "重试"));
+    }
+
     void eachFundTradeIsShownOnceAndACutShortReadSaysSo_data()
     {
         QTest::addColumn<TradeListPages::Rule>("rule");

@@ -186,26 +186,38 @@ private slots:
     void holdDays_data()
     {
         QTest::addColumn<qint64>("firstBuyTime");
+        QTest::addColumn<bool>("read");
         QTest::addColumn<QList<qint64>>("tradeDays");
         QTest::addColumn<bool>("pageFull");
+        // -1 for days that are not known.
         QTest::addColumn<qint64>("expected");
         const qint64 now = kRulesNow.toMSecsSinceEpoch();
-        QTest::newRow("first buy ten days back") << now - 10 * 86'400'000LL << QList<qint64>{} << false << qint64(10);
-        QTest::newRow("exactly one day") << now - 86'400'000LL << QList<qint64>{} << false << qint64(1);
+        const auto days = [](qint64 count) { return count; };
+        const qint64 unknown = -1;
+        QTest::newRow("first buy ten days back") << now - 10 * 86'400'000LL << false << QList<qint64>{} << false
+                                                 << days(10);
+        QTest::newRow("exactly one day") << now - 86'400'000LL << false << QList<qint64>{} << false << days(1);
         QTest::newRow("none, trades 30 days back")
-            << qint64(0) << QList<qint64>{20260215, 20260131} << false << qint64(30);
-        QTest::newRow("none, trades not loaded") << qint64(0) << QList<qint64>{} << false << qint64(7);
-        QTest::newRow("hours ago, first trade today") << now - 3'600'000LL << QList<qint64>{20260302} << false
-                                                      << qint64(7);
+            << qint64(0) << true << QList<qint64>{20260215, 20260131} << false << days(30);
+        // Until the trades are read the days are not known: never the position's figure, which runs from
+        // 1970 without a first buy.
+        QTest::newRow("none, trades not read") << qint64(0) << false << QList<qint64>{} << false << unknown;
+        QTest::newRow("hours ago, trades not read") << now - 3'600'000LL << false << QList<qint64>{} << false
+                                                    << unknown;
+        QTest::newRow("hours ago, first trade today") << now - 3'600'000LL << true << QList<qint64>{20260302} << false
+                                                      << days(7);
+        QTest::newRow("none, first trade today") << qint64(0) << true << QList<qint64>{20260302} << false << days(0);
+        QTest::newRow("none, no trades") << qint64(0) << true << QList<qint64>{} << false << unknown;
         QTest::newRow("days outside yyyymmdd ignored")
-            << qint64(0) << QList<qint64>{0, 1700000000000, 20260225} << false << qint64(5);
+            << qint64(0) << true << QList<qint64>{0, 1700000000000, 20260225} << false << days(5);
         QTest::newRow("a full page may miss the first trade")
-            << qint64(0) << QList<qint64>{20250302} << true << qint64(7);
+            << qint64(0) << true << QList<qint64>{20250302} << true << unknown;
     }
 
     void holdDays()
     {
         QFETCH(qint64, firstBuyTime);
+        QFETCH(bool, read);
         QFETCH(QList<qint64>, tradeDays);
         QFETCH(bool, pageFull);
         QFETCH(qint64, expected);
@@ -213,10 +225,13 @@ private slots:
         for (const qint64 day : tradeDays)
             trades.append(tradeOn(day));
         const Format::HoldDaysInput input{.firstBuyTime = firstBuyTime,
-                                          .trades = tradeDays.isEmpty() ? nullptr : &trades,
+                                          .trades = read ? &trades : nullptr,
                                           .tradesMayMissFirst = pageFull,
                                           .holdingDays = 7};
-        QCOMPARE(Format::holdDays(input, kRulesNow), expected);
+        const std::optional<qint64> counted = Format::holdDays(input, kRulesNow);
+        QCOMPARE(counted.value_or(-1), expected);
+        QCOMPARE(Format::holdDaysText(counted),
+                 expected >= 0 ? QStringLiteral("已持%1天").arg(expected) : QStringLiteral("已持--天"));
     }
 
     void autoLoadRule()

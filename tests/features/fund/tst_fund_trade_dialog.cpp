@@ -31,6 +31,7 @@ const QString kTradeSearchPath = JournalServerFixture::api("/stock/base/fund/sea
 const QString kNavPath = JournalServerFixture::api("/stock/base/fund/nav");
 const QString kTradeQuotesPath = JournalServerFixture::api("/dashboard/quotes");
 const QString kTradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
+const QString kTradeListPath = JournalServerFixture::api("/stock/trade/list");
 
 // Thursday 5 March 2026, 10:30.
 const QDateTime kNow(QDate(2026, 3, 5), QTime(10, 30));
@@ -62,6 +63,25 @@ StockPosition holding(const QString &code, const QString &name, qint64 quantity,
     position.currentPrice = price;
     position.firstBuyTime = kNow.addDays(-daysHeld).toMSecsSinceEpoch();
     return position;
+}
+
+// A held fund whose first buy time the journal does not know.
+StockPosition unknownFirstBuy()
+{
+    StockPosition position = holding("110011", "易方达蓝筹", 1000000, 1.5, 0);
+    position.firstBuyTime = 0;
+    return position;
+}
+
+// A trade of the fund as the trade list sends it.
+QJsonObject tradeRow(const QDate &day, int deleted = 0)
+{
+    return QJsonObject{{"id", day.toJulianDay()},
+                       {"tradeType", "买入"},
+                       {"tradeDate", day.toString(Qt::ISODate) + QStringLiteral(" 10:00:00")},
+                       {"quantity", 1000},
+                       {"amount", 1.0},
+                       {"isDeleted", deleted}};
 }
 
 QList<StockPosition> threeHoldings()
@@ -372,6 +392,7 @@ private slots:
         QTest::newRow("shares with a minus") << 2 << "-1";
         QTest::newRow("shares with a second point") << 2 << "3.1.4";
         QTest::newRow("shares with a plus") << 2 << "+5";
+        QTest::newRow("shares with a fourth decimal") << 2 << "1.2345";
         QTest::newRow("an amount with a third decimal") << 1 << "12.345";
         QTest::newRow("an amount with an exponent") << 1 << "1e5";
         QTest::newRow("an amount with a letter") << 1 << "1a2";
@@ -386,8 +407,8 @@ private slots:
         openWith(tradeType, {.initialFundCode = QStringLiteral("110011"), .positions = threeHoldings()});
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
         QLineEdit *field = edit(buy ? "fundAmountEdit" : "fundSharesEdit");
-        const QString message = (buy ? QStringLiteral("申购金额") : QStringLiteral("赎回份额"))
-            + QStringLiteral("格式不正确，请输入数字，最多两位小数");
+        const QString message = buy ? QStringLiteral("申购金额格式不正确，请输入数字，最多两位小数")
+                                    : QStringLiteral("赎回份额格式不正确，请输入数字，最多三位小数");
 
         QTest::keyClicks(field, typed);
 
@@ -542,8 +563,8 @@ private slots:
         QTRY_VERIFY(!m_container->isNavLoading());
         QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.5000%"));
         QTest::mouseClick(m_container->findChild<QPushButton *>("ratioChip3"), Qt::LeftButton);
-        QCOMPARE(edit("fundSharesEdit")->text(), QStringLiteral("1234.56"));
-        QCOMPARE(label("proceedsText"), QStringLiteral("预计到账 ¥1535.48（扣手续费）"));
+        QCOMPARE(edit("fundSharesEdit")->text(), QStringLiteral("1234.567"));
+        QCOMPARE(label("proceedsText"), QStringLiteral("预计到账 ¥1535.49（扣手续费）"));
         QVERIFY(tierBadge(2)->isVisible());
 
         QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow4"), Qt::LeftButton);
@@ -553,15 +574,15 @@ private slots:
         QVERIFY(tierBadge(2)->isVisible());
         QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow2"), Qt::LeftButton);
         QVERIFY(!tierBadge(2)->isVisible());
-        QCOMPARE(summary(), QStringList({"1234.56 份", "¥1535.48", "¥7.7160"}));
+        QCOMPARE(summary(), QStringList({"1234.57 份", "¥1535.49", "¥7.7160"}));
 
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
 
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
         const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
         QCOMPARE(sent.value("stockCode").toString(), QStringLiteral("110011"));
-        QCOMPARE(sent.value("tradeQuantity").toInteger(), 1234560);
-        QCOMPARE(sent.value("tradeAmount").toInteger(), 1543200);
+        QCOMPARE(sent.value("tradeQuantity").toInteger(), 1234567);
+        QCOMPARE(sent.value("tradeAmount").toInteger(), 1543209);
         QCOMPARE(sent.value("totalFee").toInteger(), 7716);
         QCOMPARE(sent.value("feeManualSelected").toBool(false), true);
         QCOMPARE(sent.value("tradeRemark").toString(), QStringLiteral("基金同步卖出(赎回)"));
@@ -573,10 +594,13 @@ private slots:
         QTest::addColumn<int>("chip");
         QTest::addColumn<QString>("filled");
         QTest::addColumn<qint64>("sentQuantity");
-        // Parts of 1234.567 shares, cut to the field's two decimals: never more than is held.
-        QTest::newRow("a quarter") << qint64(1234567) << 0 << "308.64" << qint64(308640);
-        QTest::newRow("a third") << qint64(1234567) << 1 << "411.52" << qint64(411520);
-        QTest::newRow("a half") << qint64(1234567) << 2 << "617.28" << qint64(617280);
+        // Parts of 1234.567 shares, cut to the thousandths the journal keeps: never more than is held.
+        QTest::newRow("a quarter") << qint64(1234567) << 0 << "308.641" << qint64(308641);
+        QTest::newRow("a third") << qint64(1234567) << 1 << "411.522" << qint64(411522);
+        QTest::newRow("a half") << qint64(1234567) << 2 << "617.283" << qint64(617283);
+        // All of a subscription's thousandths, to the last one: the fund is redeemed whole.
+        QTest::newRow("all of 6998.502") << qint64(6998502) << 3 << "6998.502" << qint64(6998502);
+        QTest::newRow("all of a remainder under 0.01") << qint64(2) << 3 << "0.002" << qint64(2);
         QTest::newRow("all of a whole holding") << qint64(2000000) << 3 << "2000.00" << qint64(2000000);
         // A holding the journal shows below zero has no part to redeem: nothing the field would call no
         // number, and nothing is sent.
@@ -879,17 +903,114 @@ private slots:
         QCOMPARE(sent.value("tradeAmount").toInteger(), 10000000);
     }
 
-    // A holding whose first buy is unknown is charged the first tier, never the 0 % one.
-    void anUnknownHoldingTimeTakesTheFirstTier()
+    void aRemainderUnderACentIsTypedAndRedeemed()
     {
-        StockPosition unknown = holding("110011", "易方达蓝筹", 1000000, 1.5, 0);
-        unknown.firstBuyTime = 0;
+        openWith(2, {.positions = {holding("110011", "易方达蓝筹", 2, 1.5, 100)}});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
 
-        openWith(2, {.positions = {unknown}});
+        QTest::keyClicks(edit("fundSharesEdit"), "0.01");
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("赎回份额超过持有份额"));
+        edit("fundSharesEdit")->selectAll();
+        QTest::keyClicks(edit("fundSharesEdit"), "0.002");
+        QVERIFY(!shownWidget("errorBanner"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
 
-        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 1.5000%"));
-        QVERIFY(tierBadge(0)->isVisible());
-        QVERIFY(!tierBadge(4)->isVisible());
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("tradeQuantity").toInteger(), 2);
+    }
+
+    void aHoldingWithoutAFirstBuyCountsItsDaysFromItsEarliestTrade_data()
+    {
+        QTest::addColumn<int>("firstTradeDaysBack");
+        QTest::addColumn<QString>("holdingText");
+        QTest::addColumn<int>("automaticTier");
+        // The confirmation day is the Thursday itself: the trade is placed before 3 pm.
+        QTest::newRow("410 days") << 410 << "持有 410 天 · 0.2500%" << 3;
+        QTest::newRow("20 days") << 20 << "持有 20 天 · 0.7500%" << 1;
+    }
+
+    // A held fund whose first buy time is unknown counts its days from its earliest trade, as its row in
+    // the fund tab does, and takes the tier those days give.
+    void aHoldingWithoutAFirstBuyCountsItsDaysFromItsEarliestTrade()
+    {
+        QFETCH(int, firstTradeDaysBack);
+        QFETCH(QString, holdingText);
+        QFETCH(int, automaticTier);
+        const QDate first = kNow.date().addDays(-firstTradeDaysBack);
+        m_fixture.server->setReply(
+            "GET", kTradeListPath,
+            FakeReply::envelope(QJsonArray{tradeRow(kNow.date().addDays(-5)), tradeRow(first),
+                                           tradeRow(first.addDays(-30), 1)})
+                .heldBack());
+        openWith(2, {.positions = {unknownFirstBuy()}});
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        const RecordedRequest asked = m_fixture.server->requestsTo("GET", kTradeListPath).first();
+        QCOMPARE(asked.queryValue("stockCode"), QStringLiteral("110011"));
+        QCOMPARE(asked.queryValue("accountId"), QStringLiteral("7"));
+        // While they are read no tier is taken for it.
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 未选费率"));
+        QVERIFY(shownWidget("holdingDaysNote"));
+        for (int tier = 0; tier < 5; ++tier)
+            QVERIFY(!tierBadge(tier)->isVisible());
+
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(label("redeemHolding"), holdingText);
+        QVERIFY(tierBadge(automaticTier)->isVisible());
+        QVERIFY(!shownWidget("holdingDaysNote"));
+    }
+
+    void aHoldingOfUnknownAgeTakesNoTierByItself_data()
+    {
+        QTest::addColumn<FakeReply>("trades");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("no trades") << FakeReply::envelope(QJsonArray{})
+                                   << "该基金没有首次买入时间，也没有交易记录，无法计算持有天数，请按实际持有天数选择赎回费率";
+        QTest::newRow("the trades fail")
+            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"))
+            << "读取交易记录失败，无法计算持有天数（Exception: 获取交易记录失败: 服务繁忙），请按实际持有天数选择赎回费率";
+    }
+
+    // Where the days cannot be known the dialog says why instead of charging the dearest tier: nothing is
+    // sent until the user picks a tier, and a failed read offers "重试".
+    void aHoldingOfUnknownAgeTakesNoTierByItself()
+    {
+        QFETCH(FakeReply, trades);
+        QFETCH(QString, note);
+        const bool failed = QString::fromUtf8(QTest::currentDataTag()) == QLatin1String("the trades fail");
+        m_fixture.server->setReply("GET", kTradeListPath, trades);
+        openWith(2, {.positions = {unknownFirstBuy()}});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTRY_COMPARE(label("holdingDaysNoteText"), note);
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 未选费率"));
+        QCOMPARE(m_container->findChild<QPushButton *>("holdingDaysRetry")->isVisible(), failed);
+        for (int tier = 0; tier < 5; ++tier)
+            QVERIFY(!tierBadge(tier)->isVisible());
+
+        QTest::keyClicks(edit("fundSharesEdit"), "100");
+        QCOMPARE(summary(), QStringList({"100.00 份", "¥--", "¥--"}));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("持有天数未知，请选择赎回费率"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+
+        if (failed) {
+            m_fixture.server->setReply("GET", kTradeListPath,
+                                       FakeReply::envelope(QJsonArray{tradeRow(kNow.date().addDays(-400))}));
+            QTest::mouseClick(m_container->findChild<QPushButton *>("holdingDaysRetry"), Qt::LeftButton);
+            QTRY_COMPARE(label("redeemHolding"), QStringLiteral("持有 400 天 · 0.2500%"));
+            QVERIFY(!shownWidget("errorBanner"));
+            return;
+        }
+        QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow2"), Qt::LeftButton);
+        QVERIFY(!shownWidget("errorBanner"));
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 0.5000%"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("totalFee").toInteger(), 625);
+        QCOMPARE(sent.value("feeManualSelected").toBool(false), true);
     }
 
 private:

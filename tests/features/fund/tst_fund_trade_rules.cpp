@@ -25,6 +25,14 @@ ExactFraction number(const char *text)
     return *ExactFraction::fromText(QString::fromLatin1(text));
 }
 
+// A rate in force; none for an empty text.
+std::optional<ExactFraction> rate(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return ExactFraction::fromText(text);
+}
+
 // Thursday 5 March 2026, 10:30.
 QDateTime thursday()
 {
@@ -163,8 +171,8 @@ private slots:
                                     << "0.75";
         QTest::newRow("first buy after the day") << QDateTime(QDate(2026, 3, 20), QTime(9, 0))
                                                  << std::optional<qint64>(-11) << "1.5";
-        QTest::newRow("unknown first buy") << QDateTime::fromMSecsSinceEpoch(0) << std::optional<qint64>()
-                                           << "1.5";
+        // Not the first tier: the dearest rate is never taken for a holding of unknown age.
+        QTest::newRow("unknown first buy") << QDateTime::fromMSecsSinceEpoch(0) << std::optional<qint64>() << "";
     }
 
     void holdingDays()
@@ -179,7 +187,7 @@ private slots:
         rules.choosePosition(held(QStringLiteral("110011"), 1000, firstBuy.toMSecsSinceEpoch()));
 
         QCOMPARE(rules.holdingDays(), days);
-        QCOMPARE(rules.redeemRatePercent(), number(automaticRate.toLatin1()));
+        QCOMPARE(rules.redeemRatePercent(), rate(automaticRate));
     }
 
     void tierEdges_data()
@@ -366,7 +374,7 @@ private slots:
         const FundTradeRules rules = redeeming(QStringLiteral("1000"), 1200);
 
         QCOMPARE(rules.holdingDays(), std::optional<qint64>(100));
-        QCOMPARE(rules.redeemRatePercent(), number("0.5"));
+        QCOMPARE(rules.redeemRatePercent(), rate("0.5"));
         QCOMPARE(FundTradeRules::fmt(rules.proceedsYuan()), QStringLiteral("1194.00"));
         QCOMPARE(body(rules), R"({"accountId":7,"stockCode":"110011","stockName":")"
                                   + QStringLiteral("易方达蓝筹").toUtf8()
@@ -458,16 +466,16 @@ private slots:
     void pickingATierTwiceReturnsToTheAutomaticOne()
     {
         FundTradeRules rules = redeeming(QStringLiteral("100"), 1000, 12);
-        QCOMPARE(rules.redeemRatePercent(), number("0.75"));
+        QCOMPARE(rules.redeemRatePercent(), rate("0.75"));
 
         rules.toggleTier(3);
-        QCOMPARE(rules.redeemRatePercent(), number("0.25"));
+        QCOMPARE(rules.redeemRatePercent(), rate("0.25"));
         QVERIFY(rules.isTierChosen(3));
         QVERIFY(!rules.isTierChosen(1));
         QVERIFY(!rules.isTierAutomatic(1));
 
         rules.toggleTier(3);
-        QCOMPARE(rules.redeemRatePercent(), number("0.75"));
+        QCOMPARE(rules.redeemRatePercent(), rate("0.75"));
         QVERIFY(rules.isTierAutomatic(1));
 
         rules.toggleTier(0);
@@ -496,7 +504,11 @@ private slots:
             << 1 << true << "1e3" << nav << "申购金额格式不正确，请输入数字，最多两位小数";
         QTest::newRow("amount of a lone point") << 1 << true << "." << nav << "请输入申购金额";
         QTest::newRow("negative shares")
-            << 2 << true << "-1" << nav << "赎回份额格式不正确，请输入数字，最多两位小数";
+            << 2 << true << "-1" << nav << "赎回份额格式不正确，请输入数字，最多三位小数";
+        QTest::newRow("shares with a fourth decimal")
+            << 2 << true << "4999.9991" << nav << "赎回份额格式不正确，请输入数字，最多三位小数";
+        QTest::newRow("all that is held, to the thousandth") << 2 << true << "5000.000" << nav << "";
+        QTest::newRow("a thousandth more than held") << 2 << true << "5000.001" << nav << "赎回份额超过持有份额";
         QTest::newRow("shares and a fraction") << 2 << true << " .5 " << nav << "";
         QTest::newRow("no shares") << 2 << true << "" << nav << "请输入赎回份额";
         QTest::newRow("shares without a NAV") << 2 << true << "10" << std::optional<qint64>() << "请输入赎回份额";
@@ -529,19 +541,25 @@ private slots:
             QCOMPARE(refused->part, withFund ? FundTradeRules::Part::Input : FundTradeRules::Part::Fund);
     }
 
-    void shareRatiosAreCutToCents_data()
+    void shareRatiosAreCutToTheThousandth_data()
     {
         QTest::addColumn<qint64>("held");
         QTest::addColumn<int>("denominator");
         QTest::addColumn<QString>("shares");
-        QTest::newRow("all of 1234.567") << qint64(1234567) << 1 << "1234.56";
-        QTest::newRow("a third of 1000") << qint64(1000000) << 3 << "333.33";
-        QTest::newRow("a half of 0.015") << qint64(15) << 2 << "0.00";
-        QTest::newRow("a quarter of 10.01") << qint64(10010) << 4 << "2.50";
+        QTest::newRow("all of 1234.567") << qint64(1234567) << 1 << "1234.567";
+        QTest::newRow("all of 6998.502") << qint64(6998502) << 1 << "6998.502";
+        QTest::newRow("all of a remainder under 0.01") << qint64(2) << 1 << "0.002";
+        QTest::newRow("all of a whole 1000") << qint64(1000000) << 1 << "1000.00";
+        QTest::newRow("a third of 1000") << qint64(1000000) << 3 << "333.333";
+        QTest::newRow("a half of 0.015") << qint64(15) << 2 << "0.007";
+        QTest::newRow("a quarter of 10.01") << qint64(10010) << 4 << "2.502";
+        QTest::newRow("a third of 0.002") << qint64(2) << 3 << "0.00";
         QTest::newRow("all of a holding below zero") << qint64(-1500) << 1 << "0.00";
     }
 
-    void shareRatiosAreCutToCents()
+    // A chip's part of the holding is what the share field takes and never more than is held: all of it is
+    // every thousandth, so that nothing is left over that can never be redeemed.
+    void shareRatiosAreCutToTheThousandth()
     {
         QFETCH(qint64, held);
         QFETCH(int, denominator);
@@ -550,8 +568,75 @@ private slots:
         QCOMPARE(rules.sharesForRatio(1, 1), QStringLiteral("0.00"));
 
         rules.choosePosition(held_(held));
+        rules.setNav(1200, std::nullopt);
+        rules.setSharesText(rules.sharesForRatio(1, denominator));
 
-        QCOMPARE(rules.sharesForRatio(1, denominator), shares);
+        QCOMPARE(rules.sharesText(), shares);
+        QCOMPARE(rules.inputProblem(), std::nullopt);
+        if (held <= 0 || rules.sharesText() == QLatin1String("0.00"))
+            return;
+        QCOMPARE(rules.refusal(), std::nullopt);
+        if (denominator == 1)
+            QCOMPARE(rules.request(7, kSentAt).tradeQuantity, held);
+    }
+
+    // Without a first buy time the days run from the fund's earliest trade to the confirmation day; until
+    // that trade is known, and where it cannot be, no tier is in force and a line says why.
+    void unknownFirstBuysCountFromTheEarliestTrade_data()
+    {
+        using Status = FundTradeRules::EarliestTrade::Status;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<std::optional<qint64>>("days");
+        QTest::addColumn<QString>("note");
+        const QString pick = QStringLiteral("，请按实际持有天数选择赎回费率");
+        QTest::newRow("reading") << int(Status::Reading) << QDate() << std::optional<qint64>()
+                                 << "该基金没有首次买入时间，正在读取交易记录以计算持有天数…";
+        QTest::newRow("found 410 days back") << int(Status::Found) << QDate(2025, 1, 19) << std::optional<qint64>(410)
+                                             << "";
+        QTest::newRow("found on the day") << int(Status::Found) << QDate(2026, 3, 5) << std::optional<qint64>(0) << "";
+        QTest::newRow("no trades") << int(Status::NoTrades) << QDate() << std::optional<qint64>()
+                                   << "该基金没有首次买入时间，也没有交易记录，无法计算持有天数" + pick;
+        QTest::newRow("not all read") << int(Status::NotAllRead) << QDate() << std::optional<qint64>()
+                                      << "未能读取该基金的全部交易记录，无法确定首次买入日" + pick;
+        QTest::newRow("failed") << int(Status::Failed) << QDate() << std::optional<qint64>()
+                                << "读取交易记录失败，无法计算持有天数（服务繁忙）" + pick;
+    }
+
+    void unknownFirstBuysCountFromTheEarliestTrade()
+    {
+        QFETCH(int, status);
+        QFETCH(QDate, day);
+        QFETCH(std::optional<qint64>, days);
+        QFETCH(QString, note);
+        FundTradeRules rules = redeeming(QStringLiteral("1000"), 1200);
+        QVERIFY(!rules.needsEarliestTrade());
+        rules.choosePosition(held(QStringLiteral("110011"), 5000000, 0));
+        rules.setSharesText(QStringLiteral("1000"));
+        QVERIFY(rules.needsEarliestTrade());
+
+        rules.setEarliestTrade({FundTradeRules::EarliestTrade::Status(status), day, QStringLiteral("服务繁忙")});
+
+        QCOMPARE(rules.holdingDays(), days);
+        QCOMPARE(rules.holdingDaysNote().value_or(QString()), note);
+        if (days) {
+            QCOMPARE(rules.redeemRatePercent(), std::optional<ExactFraction>(rules.rateForDays(*days)));
+            QCOMPARE(rules.refusal(), std::nullopt);
+            return;
+        }
+        QCOMPARE(rules.redeemRatePercent(), std::nullopt);
+        for (int tier = 0; tier < rules.redeemTiers().size(); ++tier)
+            QVERIFY(!rules.isTierChosen(tier) && !rules.isTierAutomatic(tier));
+        QVERIFY(!rules.estimatedFeeYuan().isValid());
+        const std::optional<FundTradeRules::Refusal> refused = rules.refusal();
+        QVERIFY(refused);
+        QCOMPARE(refused->message, QStringLiteral("持有天数未知，请选择赎回费率"));
+        QCOMPARE(refused->part, FundTradeRules::Part::Tier);
+
+        rules.toggleTier(2);
+        QCOMPARE(rules.refusal(), std::nullopt);
+        QCOMPARE(rules.request(7, kSentAt).totalFee, std::optional<qint64>(6000));
+        QCOMPARE(rules.request(7, kSentAt).feeManualSelected, std::optional<bool>(true));
     }
 
     void withoutAFundTheNamesAreBlank()

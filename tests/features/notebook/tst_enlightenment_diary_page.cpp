@@ -13,6 +13,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/theme/app_theme.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/peer_text.h"

@@ -11,6 +11,8 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -597,7 +599,6 @@ private slots:
         QTest::addColumn<int>("ownLoads");
         QTest::newRow("修改持仓") << "MobileFundPositionEditPage" << 1;
         QTest::newRow("添加交易记录") << "MobileFundTradeImportPage" << 0;
-        QTest::newRow("全部 >") << "MobileFundTradeListPage" << 0;
     }
 
     void eachPageItOpensBringsItBackReloaded()
@@ -609,16 +610,51 @@ private slots:
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         if (tag == QStringLiteral("修改持仓"))
             page->findChild<QToolButton *>(QStringLiteral("editPositionButton"))->click();
-        else if (tag == QStringLiteral("添加交易记录"))
-            page->findChild<QToolButton *>(QStringLiteral("addTradeButton"))->click();
         else
-            emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+            page->findChild<QToolButton *>(QStringLiteral("addTradeButton"))->click();
         QWidget *opened = nullptr;
         QTRY_VERIFY((opened = shownPage(screen)));
         QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1 + ownLoads);
         server().clearRequests();
         closeDialogOf(opened);
         QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
+        QTRY_VERIFY(!page->isLoading());
+    }
+
+    // The whole list reads the history for itself: closing it reads nothing again, and the page keeps the
+    // history it read. Trades imported from the list bring the page back read anew.
+    void closingTheWholeListKeepsWhatThePageRead()
+    {
+        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(120)));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->data().trades.size(), 120);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 3);
+        emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shownPage(QStringLiteral("MobileFundTradeListPage"))));
+        QTRY_COMPARE(server().requestsTo("GET", tradesPath).size(), 6);
+        QTRY_VERIFY(!list->findChild<FundTradeListBody *>()->isLoading());
+        const ClientReplies replies;
+
+        closeDialogOf(list);
+        QTRY_VERIFY(!shownPage(QStringLiteral("MobileFundTradeListPage")));
+        QVERIFY(PostedWork::run());
+
+        QCOMPARE(replies.requests(), QStringList());
+        QVERIFY(!page->isLoading());
+        QCOMPARE(page->data().trades.size(), 120);
+
+        emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        QTRY_VERIFY((list = shownPage(QStringLiteral("MobileFundTradeListPage"))));
+        list->findChild<QPushButton *>(QStringLiteral("addTradeButton"))->click();
+        QWidget *import = nullptr;
+        QTRY_VERIFY((import = shownPage(QStringLiteral("MobileFundTradeImportPage"))));
+        Navigator::of(import)->pop(true);
+        QTRY_VERIFY(!shownPage(QStringLiteral("MobileFundTradeImportPage")));
+        const qsizetype positionLoads = server().requestsTo("POST", positionsPath).size();
+        closeDialogOf(list);
+        QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), positionLoads + 1);
         QTRY_VERIFY(!page->isLoading());
     }
 

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
+#include "features/fund/domain/fund_hold_days.h"
 #include "features/fund/presentation/fund_nav_lookup.h"
 #include "features/fund/presentation/widgets/fund_amount_section.h"
 #include "features/fund/presentation/widgets/fund_buy_rate_editor.h"
@@ -219,8 +220,9 @@ QWidget *FundTradeContainer::buildInput()
     connect(m_shares, &FundSharesSection::ratioChosen, this, &FundTradeContainer::applyRatio);
     connect(m_shares, &FundSharesSection::tierClicked, this, [this](int index) {
         m_rules.toggleTier(index);
-        refresh();
+        partChanged(FundTradeRules::Part::Tier);
     });
+    connect(m_shares, &FundSharesSection::earliestTradeRetryRequested, this, [this] { readEarliestTrade(); });
     return m_shares;
 }
 
@@ -306,7 +308,10 @@ void FundTradeContainer::preselect(const FundTradeOptions &options)
         }
     }
     if (lookUp)
-        QTimer::singleShot(0, this, [this] { loadNav(); });
+        QTimer::singleShot(0, this, [this] {
+            loadNav();
+            readEarliestTrade();
+        });
 }
 
 void FundTradeContainer::onSearchTextChanged(const QString &text)
@@ -383,6 +388,42 @@ void FundTradeContainer::choosePosition(const QString &code)
     m_shares->edit()->clear();
     partChanged(FundTradeRules::Part::Fund);
     loadNav();
+    readEarliestTrade();
+}
+
+QCoro::Task<> FundTradeContainer::readEarliestTrade()
+{
+    delete m_tradeReading;
+    if (!m_rules.needsEarliestTrade() || m_closed)
+        co_return;
+    auto *reading = new QObject(this);
+    m_tradeReading = reading;
+    const QPointer<QObject> newest(reading);
+    const QString code = m_rules.fundCode();
+    m_rules.setEarliestTrade({});
+    refresh();
+    QCoro::Task<ApiResult<TradeHistory>> asked = m_api->getAllTradeRecords(*reading, m_accountId, code);
+    const ApiResult<TradeHistory> history = co_await std::move(asked);
+    // Its reader goes with the dialog, and when another fund or a newer read replaced it.
+    if (!newest || m_closed)
+        co_return;
+    delete reading;
+    using Status = FundTradeRules::EarliestTrade::Status;
+    FundTradeRules::EarliestTrade earliest;
+    if (!history) {
+        earliest.status = Status::Failed;
+        earliest.failure = history.error().printed();
+    } else if (!history->complete) {
+        earliest.status = Status::NotAllRead;
+    } else if (const std::optional<QDate> day = FundHoldDays::earliestDay(FundHoldDays::tradesOf(history->records))) {
+        earliest.status = Status::Found;
+        earliest.day = *day;
+    } else {
+        earliest.status = Status::NoTrades;
+    }
+    m_rules.setEarliestTrade(earliest);
+    dropMendedRefusal();
+    refresh();
 }
 
 QCoro::Task<> FundTradeContainer::loadNav()

@@ -4,6 +4,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -27,7 +28,8 @@ class QScrollArea;
 // the trade was recorded, or with false by "取消" and the close button.
 //
 // One fund search runs at a time; when it ends and the text has changed meanwhile, the newest text is
-// searched. Only the newest NAV lookup may set the NAV. While the trade request runs, nothing closes the
+// searched. Only the newest NAV lookup may set the NAV. A held fund without a first buy time has its
+// trades read for the holding days; until they are known no redemption tier is chosen for the user. While the trade request runs, nothing closes the
 // dialog, so that a recorded trade is never reported as nothing recorded.
 //
 // Every message of the form is shown in its one banner. A refusal of the fund or of the typed input
@@ -77,6 +79,9 @@ private:
     void reselectFund();
     void choosePosition(const QString &code);
     QCoro::Task<> loadNav();
+    // For a held fund without a first buy time: its trades, read to their last page, give the holding
+    // days from its earliest trade. Only the newest read may answer.
+    QCoro::Task<> readEarliestTrade();
     void dropNavLookup();
     QCoro::Task<> pickTradeTime();
     QCoro::Task<> editBuyRate();
@@ -108,6 +113,8 @@ private:
     };
     std::optional<Message> m_error;
     quint64 m_newestNavLookup = 0;
+    // The reader of the newest read of the trades: deleting it stops that read.
+    QPointer<QObject> m_tradeReading;
 
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;

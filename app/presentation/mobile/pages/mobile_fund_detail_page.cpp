@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/services/mobile_account_scope.h"
 #include "core/utils/clock.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "presentation/mobile/fund_detail/fund_header_card.h"
@@ -416,9 +417,17 @@ QCoro::Task<> MobileFundDetailPage::openAddTrade()
     return showThenReload(new MobileFundTradeImportPage(m_accountId, m_fundCode, m_fundName));
 }
 
+// The whole list reads the history for itself; this page keeps what it read unless trades were imported
+// from the list meanwhile: at the reader's bound reading it again is hundreds of pages.
 QCoro::Task<> MobileFundDetailPage::openRecords()
 {
-    return showThenReload(new MobileFundTradeListPage(m_accountId, m_accountName, m_fundCode, m_fundName));
+    const int versionBefore = MobileAccountScope::dataVersion().value();
+    QPointer guard(this);
+    QCoro::Task<QVariant> shown
+        = pushPageOrDialog(this, new MobileFundTradeListPage(m_accountId, m_accountName, m_fundCode, m_fundName));
+    co_await std::move(shown);
+    if (guard && MobileAccountScope::dataVersion().value() != versionBefore)
+        loadAll();
 }
 
 QCoro::Task<> MobileFundDetailPage::showThenReload(QWidget *page)

@@ -23,8 +23,9 @@ class UnreadTradesNote;
 // One off-exchange fund held in one account, as a compact page: a header card of key figures, the tabs
 // "基金持仓" (the fund's top stock holdings), "业绩走势" (its NAV against the user's trades) and "我的收益"
 // (the user's own profit), the latest trade records and a bottom bar of actions. Everything is read
-// from the journal server on opening and again after each page it opens has closed; the fund's NAV days
-// come from the local cache when it was written today.
+// from the journal server on opening and again after each page it opens has closed, but for the whole
+// trade list, after which it reads again only when trades were imported there; the fund's NAV days come
+// from the local cache when it was written today.
 class MobileFundDetailPage : public QWidget
 {
     Q_OBJECT

@@ -3,37 +3,20 @@
 #include "core/formatting/chinese_units.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
-#include "features/kline/domain/kline_dates.h"
+#include "features/fund/domain/fund_hold_days.h"
 #include "core/formatting/grouped_number.h"
 #include "core/formatting/tolerant_values.h"
 #include "core/utils/journal_time.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
 constexpr qint64 kDayMs = 86'400'000;
 constexpr double kHundredMillion = 100'000'000.0;
 constexpr double kTenThousand = 10'000.0;
-
-std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDate &today)
-{
-    qint64 earliest = std::numeric_limits<qint64>::max();
-    for (const TradeRecord &trade : trades) {
-        if (trade.tradeDate > 0 && trade.tradeDate < 99'999'999)
-            earliest = std::min(earliest, trade.tradeDate);
-    }
-    if (earliest == std::numeric_limits<qint64>::max())
-        return std::nullopt;
-    const QDate first = DayKey::toDate(earliest);
-    if (!first.isValid())
-        return std::nullopt;
-    return first.daysTo(today);
-}
 
 } // namespace
 
@@ -90,22 +73,30 @@ QColor FundPositionFormat::valueColour(std::optional<double> value)
     return AppTheme::fundTab(AppTheme::FundTab::Flat);
 }
 
-qint64 FundPositionFormat::holdDays(const HoldDaysInput &input, const QDateTime &now)
+std::optional<qint64> FundPositionFormat::holdDays(const HoldDaysInput &input, const QDateTime &now)
 {
     const qint64 elapsed = now.toMSecsSinceEpoch() - input.firstBuyTime;
     if (input.firstBuyTime > 0 && elapsed >= kDayMs)
         return std::max<qint64>(1, elapsed / kDayMs);
-    if (input.trades && !input.trades->isEmpty() && !input.tradesMayMissFirst) {
-        const std::optional<qint64> days = daysFromTrades(*input.trades, JournalTime::at(now).date());
-        if (days && *days > 0)
-            return *days;
+    if (!input.trades)
+        return std::nullopt;
+    std::optional<qint64> fromTrades;
+    if (!input.tradesMayMissFirst) {
+        if (const std::optional<QDate> first = FundHoldDays::earliestDay(*input.trades))
+            fromTrades = first->daysTo(JournalTime::at(now).date());
     }
-    return input.holdingDays;
+    if (fromTrades && *fromTrades > 0)
+        return fromTrades;
+    if (input.firstBuyTime > 0)
+        return input.holdingDays;
+    if (fromTrades && *fromTrades == 0)
+        return 0;
+    return std::nullopt;
 }
 
-QString FundPositionFormat::holdDaysText(qint64 days)
+QString FundPositionFormat::holdDaysText(std::optional<qint64> days)
 {
-    return QStringLiteral("已持") + QString::number(days) + QStringLiteral("天");
+    return QStringLiteral("已持") + (days ? QString::number(*days) : QStringLiteral("--")) + QStringLiteral("天");
 }
 
 bool FundPositionFormat::needsTradeRows(qint64 firstBuyTime, const QDateTime &now)

@@ -31,18 +31,21 @@ public:
     static QColor valueColour(std::optional<double> value);
 
     // The days a fund has been held: from the first buy time (the override first) when it lies a day
-    // or more back, else from the earliest trade day of its rows when that gives more than 0, else the
-    // position's own figure. Rows of a page that came back full may miss the first trade, so they do
-    // not count.
+    // or more back; else from the earliest trade day of its rows when that gives more than 0; else, for
+    // a first buy less than a day old, the position's own figure, and without one 0 when the rows begin
+    // today. None while the rows are not read, and where they cannot tell (none, or a page that came back
+    // full and may miss the first trade): a figure the tab does not know is never shown as one.
     struct HoldDaysInput
     {
         qint64 firstBuyTime = 0;
+        // None until the fund's trades were read.
         const QList<TradeRecord> *trades = nullptr;
         bool tradesMayMissFirst = false;
         qint64 holdingDays = 0;
     };
-    static qint64 holdDays(const HoldDaysInput &input, const QDateTime &now);
-    static QString holdDaysText(qint64 days);
+    static std::optional<qint64> holdDays(const HoldDaysInput &input, const QDateTime &now);
+    // "已持12天"; "已持--天" when the days are not known.
+    static QString holdDaysText(std::optional<qint64> days);
     // True when only the trade rows can give the hold days: no first buy time, or one less than a day
     // old.
     static bool needsTradeRows(qint64 firstBuyTime, const QDateTime &now);

@@ -91,7 +91,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     setUpTable();
     m_openers->setScreen(this);
     connect(m_openers, &OpenerGroup::waitingChanged, this, &FundPositionPage::showWaitRing);
-    connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
+    connect(m_trades, &FundTradeRows::changed, this, &FundPositionPage::onTradeRowsChanged);
     // Until the first positions state: the body of an empty list.
     showRowsOrEmpty();
     // The blocs come from the root the page is placed under, which may happen after it was made.
@@ -191,6 +191,16 @@ void FundPositionPage::setUpTable()
     connect(m_gestures, &TableCellGestures::contextMenuRequested, this,
             [this](int row, int, QPoint, QPoint globalPosition) { showContextMenu(row, globalPosition); });
     new PositionToolTips(m_table->view()->viewport(), [this](QPoint position) { return toolTipAt(position); }, this);
+    // Rows come into view as the list scrolls, and as the viewport grows.
+    QScrollBar *bar = m_table->view()->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &FundPositionPage::readRowsInViewSoon);
+    connect(bar, &QScrollBar::rangeChanged, this, &FundPositionPage::readRowsInViewSoon);
+}
+
+void FundPositionPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    readRowsInViewSoon();
 }
 
 void FundPositionPage::setAccount(qint64 accountId, QString accountName)
@@ -246,31 +256,80 @@ void FundPositionPage::draw(const DashboardState &state)
 
 void FundPositionPage::takePositions(const QList<StockPosition> &positions)
 {
+    const QSet<QString> changed = changedFunds(m_loaded, positions);
     m_loaded = positions;
     QSet<QString> codes;
     for (const StockPosition &position : positions)
         codes.insert(position.stockCode);
     m_trades->keepOnly(codes);
+    // A fund whose holding changed has trades that its rows may lack: an expanded one reads them at once,
+    // the others when they are next in view.
+    m_trades->forget(changed - m_expanded);
+    for (const QString &code : changed & m_expanded)
+        m_trades->load(code);
     if (!m_ordering.manualOrder())
         loadManualSortOrder();
     render();
     showRowsOrEmpty();
-    QTimer::singleShot(0, this, &FundPositionPage::autoLoadTrades);
 }
 
-// Funds whose hold days can come only from their trades get them loaded.
-void FundPositionPage::autoLoadTrades()
+QSet<QString> FundPositionPage::changedFunds(const QList<StockPosition> &before, const QList<StockPosition> &after)
 {
-    for (const QString &code : holdDaysFromTrades())
-        m_trades->load(code);
+    QHash<QString, const StockPosition *> earlier;
+    for (const StockPosition &position : before)
+        earlier.insert(position.stockCode, &position);
+    QSet<QString> changed;
+    for (const StockPosition &position : after) {
+        const StockPosition *was = earlier.value(position.stockCode);
+        if (was
+            && (was->holdQuantity != position.holdQuantity || was->averageCost != position.averageCost
+                || was->firstBuyTime != position.firstBuyTime))
+            changed.insert(position.stockCode);
+    }
+    return changed;
 }
 
-QStringList FundPositionPage::holdDaysFromTrades() const
+// After the rows are laid out and drawn: the funds of the rows in view whose hold days can come only from
+// their trades get them read, a few at a time.
+void FundPositionPage::readRowsInViewSoon()
+{
+    if (m_readingRowsSoon)
+        return;
+    m_readingRowsSoon = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readingRowsSoon = false;
+        m_trades->want(holdDaysFromTrades(itemsInView()));
+    });
+}
+
+QList<int> FundPositionPage::itemsInView() const
+{
+    const FluentTableView *view = m_table->view();
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!model || !view->isVisible() || m_state->state() != LoadStateView::State::Content)
+        return {};
+    const int first = view->rowAt(0);
+    if (first < 0)
+        return {};
+    int last = view->rowAt(view->viewport()->height() - 1);
+    if (last < 0)
+        last = model->rowCount() - 1;
+    QList<int> items;
+    for (int row = first; row <= last; ++row) {
+        const int item = model->isDetailRow(row) ? -1 : model->itemAt(row);
+        if (item >= 0 && item < m_shown.size())
+            items.append(item);
+    }
+    return items;
+}
+
+QStringList FundPositionPage::holdDaysFromTrades(const QList<int> &items) const
 {
     // In UTC: a local time asks the system for its time zone at every reading, once per fund.
     const QDateTime now = Clock::now().toUTC();
     QStringList codes;
-    for (const StockPosition &position : m_loaded) {
+    for (const int item : items) {
+        const StockPosition &position = m_shown.at(item);
         if (m_firstBuyOverrides.contains(position.stockCode))
             continue;
         if (FundPositionFormat::needsTradeRows(position.firstBuyTime, now))
@@ -279,12 +338,20 @@ QStringList FundPositionPage::holdDaysFromTrades() const
     return codes;
 }
 
+void FundPositionPage::onTradeRowsChanged(const QString &code)
+{
+    // Only an expanded row shows more than its hold days, which are painted from the rows as they are.
+    if (m_expanded.contains(code))
+        render();
+    else
+        m_table->view()->viewport()->update();
+}
+
 void FundPositionPage::onTradesChanged(qint64 accountId)
 {
     if (accountId != m_accountId)
         return;
-    const QStringList holdDays = holdDaysFromTrades();
-    m_trades->readAgain(m_expanded | QSet<QString>(holdDays.cbegin(), holdDays.cend()));
+    m_trades->readAgain(m_expanded);
     render();
 }
 
@@ -319,6 +386,7 @@ void FundPositionPage::render()
     const LoadStateView::State shown = m_state->state();
     if (shown == LoadStateView::State::Empty || shown == LoadStateView::State::Content)
         showRowsOrEmpty();
+    readRowsInViewSoon();
 }
 
 void FundPositionPage::showRowsOrEmpty()
@@ -331,13 +399,19 @@ void FundPositionPage::showRowsOrEmpty()
 
 QString FundPositionPage::holdDaysText(const StockPosition &position) const
 {
+    const auto chosen = m_firstBuyOverrides.constFind(position.stockCode);
+    if (chosen != m_firstBuyOverrides.cend()) {
+        // A first buy day the user just chose counts alone: today's is 0 days.
+        static const QList<TradeRecord> none;
+        return FundPositionFormat::holdDaysText(FundPositionFormat::holdDays(
+            {.firstBuyTime = *chosen, .trades = &none, .tradesMayMissFirst = false, .holdingDays = 0}, Clock::now()));
+    }
     const FundTradeRows::Rows *rows = m_trades->rows(position.stockCode);
     const FundPositionFormat::HoldDaysInput input{
-        .firstBuyTime = m_firstBuyOverrides.value(position.stockCode, position.firstBuyTime),
+        .firstBuyTime = position.firstBuyTime,
         .trades = rows ? &rows->trades : nullptr,
         .tradesMayMissFirst = rows && rows->mayMissFirst,
-        // The position counts its days from its first buy time; without one they would run from 1970.
-        .holdingDays = position.firstBuyTime > 0 ? position.holdingDays : 0};
+        .holdingDays = position.holdingDays};
     return FundPositionFormat::holdDaysText(FundPositionFormat::holdDays(input, Clock::now()));
 }
 

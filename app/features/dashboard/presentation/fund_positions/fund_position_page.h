@@ -41,8 +41,11 @@ class FluentTable;
 // (DashboardBloc::changeSaved), which reloads the tab. "减仓" offers the holdings as they are after the
 // account's last change (PositionsWait): while the reload after a trade is on its way it waits for it, a
 // ring turning beside the count, and opens nothing once the tab or its account is left.
-// After a change of the account's trades (DashboardBloc::tradesChanged, from this tab or any other part of
-// the main screen) the trades under the expanded rows, and those the hold days come from, are read again.
+// A fund without a first buy time takes its hold days from its trades: those of the rows in view are read,
+// a few at a time, and the days say "--" until then. After a change of the account's trades
+// (DashboardBloc::tradesChanged, from this tab or any other part of the main screen) the trades under the
+// expanded rows are read again at once, and those of the funds whose holding the reload shows changed when
+// they are next in view.
 class FundPositionPage : public QWidget
 {
     Q_OBJECT
@@ -71,14 +74,22 @@ public:
     // a gesture's point in the cell); none for the expand column or an item not listed.
     std::optional<FundPositionCell> cellOf(int item, int column) const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void loadPositions();
     void onStateChanged();
     void draw(const DashboardState &state);
     void takePositions(const QList<StockPosition> &positions);
-    void autoLoadTrades();
-    // The funds whose hold days can come only from their trades.
-    QStringList holdDaysFromTrades() const;
+    // The funds whose trades a trade may have changed: those held before and after whose holding differs.
+    static QSet<QString> changedFunds(const QList<StockPosition> &before, const QList<StockPosition> &after);
+    void readRowsInViewSoon();
+    // The items of the rows in view, top to bottom; none while the rows are not shown.
+    QList<int> itemsInView() const;
+    // The funds of these items whose hold days can come only from their trades.
+    QStringList holdDaysFromTrades(const QList<int> &items) const;
+    void onTradeRowsChanged(const QString &code);
     void onTradesChanged(qint64 accountId);
     QCoro::Task<> loadManualSortOrder();
     void render();
@@ -118,6 +129,7 @@ private:
     QSet<QString> m_expanded;
     QHash<QString, qint64> m_firstBuyOverrides;
     bool m_readingOrder = false;
+    bool m_readingRowsSoon = false;
 
     // The account's latest positions as the server sent them, and in display order.
     QList<StockPosition> m_loaded;

@@ -1,6 +1,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
 #include "core/formatting/filled_figure.h"
+#include "core/utils/money_units.h"
 #include "core/utils/day_key.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
@@ -25,10 +26,6 @@ qint64 roundedOr0(const ExactFraction &value, int decimals)
 {
     return value.rounded(decimals).value_or(0);
 }
-
-// What the amount and share fields take: a typed number with at most two decimals ("12", "12.", ".5",
-// "0.25").
-constexpr int kFundInputDecimals = 2;
 
 // An empty field, or a lone point, is no number yet: nothing to tell while it is being typed.
 bool isNoNumberYet(const QString &text)
@@ -62,8 +59,14 @@ void FundTradeRules::clearFund()
 void FundTradeRules::choosePosition(StockPosition position)
 {
     m_selectedPosition = std::move(position);
+    m_earliestTrade = EarliestTrade{};
     m_sharesText.clear();
     m_redeemRateOverride.reset();
+}
+
+bool FundTradeRules::needsEarliestTrade() const
+{
+    return !isBuy() && m_selectedPosition && m_selectedPosition->firstBuyTime <= 0;
 }
 
 void FundTradeRules::setTradeDay(const QDate &day, Period period)
@@ -129,9 +132,30 @@ std::optional<qint64> FundTradeRules::holdingDays() const
 {
     if (!m_selectedPosition)
         return 0;
-    if (m_selectedPosition->firstBuyTime <= 0)
+    if (m_selectedPosition->firstBuyTime > 0)
+        return (navConfirmDate().toMSecsSinceEpoch() - m_selectedPosition->firstBuyTime) / kDayMsecs;
+    if (m_earliestTrade.status == EarliestTrade::Status::Found && m_earliestTrade.day.isValid())
+        return m_earliestTrade.day.daysTo(navConfirmDate().date());
+    return std::nullopt;
+}
+
+std::optional<QString> FundTradeRules::holdingDaysNote() const
+{
+    if (holdingDays())
         return std::nullopt;
-    return (navConfirmDate().toMSecsSinceEpoch() - m_selectedPosition->firstBuyTime) / kDayMsecs;
+    const QString pick = QStringLiteral("，请按实际持有天数选择赎回费率");
+    switch (m_earliestTrade.status) {
+    case EarliestTrade::Status::Reading:
+        return QStringLiteral("该基金没有首次买入时间，正在读取交易记录以计算持有天数…");
+    case EarliestTrade::Status::Failed:
+        return QStringLiteral("读取交易记录失败，无法计算持有天数（") + m_earliestTrade.failure + QStringLiteral("）") + pick;
+    case EarliestTrade::Status::NotAllRead:
+        return QStringLiteral("未能读取该基金的全部交易记录，无法确定首次买入日") + pick;
+    case EarliestTrade::Status::NoTrades:
+    case EarliestTrade::Status::Found:
+        break;
+    }
+    return QStringLiteral("该基金没有首次买入时间，也没有交易记录，无法计算持有天数") + pick;
 }
 
 ExactFraction FundTradeRules::rateForDays(qint64 days) const
@@ -143,15 +167,19 @@ ExactFraction FundTradeRules::rateForDays(qint64 days) const
     return m_redeemTiers.last().ratePercent;
 }
 
-ExactFraction FundTradeRules::automaticRatePercent() const
+std::optional<ExactFraction> FundTradeRules::automaticRatePercent() const
 {
     const std::optional<qint64> days = holdingDays();
-    return days ? rateForDays(*days) : m_redeemTiers.first().ratePercent;
+    if (!days)
+        return std::nullopt;
+    return rateForDays(*days);
 }
 
-ExactFraction FundTradeRules::redeemRatePercent() const
+std::optional<ExactFraction> FundTradeRules::redeemRatePercent() const
 {
-    return m_redeemRateOverride.value_or(automaticRatePercent());
+    if (m_redeemRateOverride)
+        return m_redeemRateOverride;
+    return automaticRatePercent();
 }
 
 bool FundTradeRules::isTierChosen(int index) const
@@ -168,8 +196,8 @@ bool FundTradeRules::isTierAutomatic(int index) const
 ExactFraction FundTradeRules::amountYuan() const
 {
     if (isBuy())
-        return numberOf(m_amountText);
-    const ExactFraction shares = numberOf(m_sharesText);
+        return numberOf(m_amountText, amountDecimals);
+    const ExactFraction shares = numberOf(m_sharesText, sharesDecimals);
     if (!shares.isPositive() || !hasNav())
         return ExactFraction();
     return shares * navYuan();
@@ -178,8 +206,8 @@ ExactFraction FundTradeRules::amountYuan() const
 ExactFraction FundTradeRules::estimatedShares() const
 {
     if (!isBuy())
-        return numberOf(m_sharesText);
-    const ExactFraction amount = numberOf(m_amountText);
+        return numberOf(m_sharesText, sharesDecimals);
+    const ExactFraction amount = numberOf(m_amountText, amountDecimals);
     if (!hasNav() || !amount.isPositive())
         return ExactFraction();
     return amount / (ExactFraction::integer(1) + buyRate()) / navYuan();
@@ -188,8 +216,11 @@ ExactFraction FundTradeRules::estimatedShares() const
 ExactFraction FundTradeRules::estimatedFeeYuan() const
 {
     if (isBuy())
-        return numberOf(m_amountText) * buyRate();
-    return amountYuan() * redeemRatePercent() / hundred();
+        return numberOf(m_amountText, amountDecimals) * buyRate();
+    const std::optional<ExactFraction> rate = redeemRatePercent();
+    if (!rate)
+        return ExactFraction::invalid();
+    return amountYuan() * *rate / hundred();
 }
 
 ExactFraction FundTradeRules::proceedsYuan() const
@@ -199,25 +230,25 @@ ExactFraction FundTradeRules::proceedsYuan() const
 
 bool FundTradeRules::hasInput() const
 {
-    return numberOf(inputText()).isPositive();
+    return numberOf(inputText(), inputDecimals()).isPositive();
 }
 
 std::optional<QString> FundTradeRules::inputProblem() const
 {
-    if (isNoNumberYet(inputText()) || !TypedNumber::faultOf(inputText(), kFundInputDecimals))
+    if (isNoNumberYet(inputText()) || !TypedNumber::faultOf(inputText(), inputDecimals()))
         return std::nullopt;
-    return (isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回份额"))
-        + QStringLiteral("格式不正确，请输入数字，最多两位小数");
+    if (isBuy())
+        return QStringLiteral("申购金额格式不正确，请输入数字，最多两位小数");
+    return QStringLiteral("赎回份额格式不正确，请输入数字，最多三位小数");
 }
 
 QString FundTradeRules::sharesForRatio(int numerator, int denominator) const
 {
     // A holding the journal shows below zero has no part to redeem: a share field takes no sign.
-    const qint64 held = m_selectedPosition ? std::max<qint64>(m_selectedPosition->holdQuantity, 0) : 0;
-    const ExactFraction part = ExactFraction::scaled(held, 3) * ExactFraction::integer(numerator)
-        / ExactFraction::integer(denominator);
-    const qint64 cents = part.truncated(kFundInputDecimals).value_or(0);
-    return FilledFigure::exact(ExactFraction::scaled(cents, kFundInputDecimals), kFundInputDecimals);
+    const ExactFraction held = heldShares().sign() > 0 ? heldShares() : ExactFraction();
+    const ExactFraction part = held * ExactFraction::integer(numerator) / ExactFraction::integer(denominator);
+    const qint64 thousandths = part.truncated(sharesDecimals).value_or(0);
+    return FilledFigure::exact(MoneyUnits::exactUnits(thousandths), amountDecimals);
 }
 
 std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const
@@ -233,9 +264,10 @@ std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const
     if (!amountYuan().isPositive())
         return Refusal{Part::Input,
                        isBuy() ? QStringLiteral("请输入申购金额") : QStringLiteral("请输入赎回份额")};
-    if (!isBuy() && m_selectedPosition
-        && ExactFraction::scaled(m_selectedPosition->holdQuantity, 3) < numberOf(m_sharesText))
+    if (!isBuy() && m_selectedPosition && heldShares() < numberOf(m_sharesText, sharesDecimals))
         return Refusal{Part::Input, QStringLiteral("赎回份额超过持有份额")};
+    if (!isBuy() && !redeemRatePercent())
+        return Refusal{Part::Tier, QStringLiteral("持有天数未知，请选择赎回费率")};
     if (const std::optional<QString> unrecordable = unrecordableFigure())
         return Refusal{Part::Input, *unrecordable};
     return std::nullopt;
@@ -244,11 +276,11 @@ std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const
 // A figure of the request that the journal cannot record in thousandths; such a trade is never sent.
 std::optional<QString> FundTradeRules::unrecordableFigure() const
 {
-    if (!amountYuan().rounded(3))
+    if (!MoneyUnits::toThousandths(amountYuan()))
         return MoneyInput::tooLarge(isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回金额"));
-    if (!estimatedShares().rounded(3))
+    if (!MoneyUnits::toThousandths(estimatedShares()))
         return MoneyInput::tooLarge(isBuy() ? QStringLiteral("确认份额") : QStringLiteral("赎回份额"));
-    if (!estimatedFeeYuan().rounded(3))
+    if (!MoneyUnits::toThousandths(estimatedFeeYuan()))
         return MoneyInput::tooLarge(QStringLiteral("手续费"));
     return std::nullopt;
 }
@@ -261,9 +293,9 @@ TradeTransaction FundTradeRules::request(qint64 accountId, qint64 sentAt) const
     trade.stockName = fundName();
     trade.tradeType = m_tradeType;
     trade.tradePrice = m_nav ? roundedOr0(ExactFraction::scaled(*m_nav, 1), 0) : 0;
-    trade.tradeQuantity = roundedOr0(estimatedShares(), 3);
-    trade.tradeAmount = roundedOr0(amountYuan(), 3);
-    const qint64 fee = roundedOr0(estimatedFeeYuan(), 3);
+    trade.tradeQuantity = MoneyUnits::toThousandths(estimatedShares()).value_or(0);
+    trade.tradeAmount = MoneyUnits::toThousandths(amountYuan()).value_or(0);
+    const qint64 fee = MoneyUnits::toThousandths(estimatedFeeYuan()).value_or(0);
     if (isBuy() || m_redeemRateOverride || fee >= 1)
         trade.totalFee = fee;
     trade.tradeDate = sentAt;
@@ -302,12 +334,17 @@ QString FundTradeRules::tierLabel(const QList<FundRedeemTier> &tiers, int index)
     return QStringLiteral("%1天 ≤ 持有天数").arg(previous);
 }
 
-ExactFraction FundTradeRules::numberOf(const QString &text)
+ExactFraction FundTradeRules::numberOf(const QString &text, int decimals)
 {
-    return TypedNumber::exact(text, kFundInputDecimals).value_or(ExactFraction());
+    return TypedNumber::exact(text, decimals).value_or(ExactFraction());
+}
+
+ExactFraction FundTradeRules::heldShares() const
+{
+    return MoneyUnits::exactUnits(m_selectedPosition ? m_selectedPosition->holdQuantity : 0);
 }
 
 ExactFraction FundTradeRules::navYuan() const
 {
-    return ExactFraction::scaled(m_nav.value_or(0), 3);
+    return MoneyUnits::exactUnits(m_nav.value_or(0));
 }

@@ -3,10 +3,12 @@
 #include "app_simple/models/stock_search_result.h"
 #include "app_simple/models/trade_transaction.h"
 #include "core/utils/exact_fraction.h"
+#include "core/utils/money_units.h"
 #include "domain/entities/stock_position.h"
 #include "domain/entities/trade_type.h"
 #include "features/fund/presentation/rules/fund_fee_settings.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -25,9 +27,21 @@ public:
 
     enum class Period { BeforeThree, AfterThree };
 
-    // The part of the form a refusal is about: the fund chosen, or the amount (subscription) or shares
-    // (redemption) typed. The dialog drops a refusal once its part changes.
-    enum class Part { Fund, Input };
+    // The part of the form a refusal is about: the fund chosen, the amount (subscription) or shares
+    // (redemption) typed, or the redemption's tier. The dialog drops a refusal once its part changes.
+    enum class Part { Fund, Input, Tier };
+
+    // What the dialog knows of the earliest trade of a held fund whose first buy time is unknown, from
+    // which its days are then counted.
+    struct EarliestTrade
+    {
+        enum class Status { Reading, Found, NoTrades, NotAllRead, Failed };
+        Status status = Status::Reading;
+        // The earliest trade's day, when found.
+        QDate day;
+        // Why the trades could not be read, when they failed.
+        QString failure;
+    };
 
     struct Refusal
     {
@@ -50,9 +64,15 @@ public:
     // Back to no fund: the NAV goes with it.
     void clearFund();
 
-    // The held fund of a redemption. Choosing one empties the share field and drops a tier picked by hand.
+    // The held fund of a redemption. Choosing one empties the share field and drops a tier picked by hand;
+    // one whose first buy time is unknown waits for its earliest trade (needsEarliestTrade).
     const std::optional<StockPosition> &selectedPosition() const { return m_selectedPosition; }
     void choosePosition(StockPosition position);
+    // Whether the holding days of the position chosen can come only from its trades: a redemption of a
+    // position without a first buy time.
+    bool needsEarliestTrade() const;
+    const EarliestTrade &earliestTrade() const { return m_earliestTrade; }
+    void setEarliestTrade(EarliestTrade earliest) { m_earliestTrade = std::move(earliest); }
 
     const QString &amountText() const { return m_amountText; }
     void setAmountText(QString text) { m_amountText = std::move(text); }
@@ -88,30 +108,43 @@ public:
     QDateTime navConfirmDate() const;
     // navConfirmDate() as yyyymmdd.
     qint64 navDayKey() const;
-    // Whole days from the first buy to the confirmation day: 0 without a position, none when the
-    // position's first buy is unknown (0 or less).
+    // Whole days from the first buy to the confirmation day: 0 without a position. For a position whose
+    // first buy is unknown (0 or less), the days from its earliest trade to the confirmation day, as the
+    // fund tab counts them; none until that trade is known, and when it cannot be.
     std::optional<qint64> holdingDays() const;
+    // Why the holding days are not known, as a plain line under the tiers; none when they are.
+    std::optional<QString> holdingDaysNote() const;
     // Percent: the first tier reaching `days`, else the last.
     ExactFraction rateForDays(qint64 days) const;
-    // The tier the holding days give; the first tier when they are unknown.
-    ExactFraction automaticRatePercent() const;
-    ExactFraction redeemRatePercent() const;
+    // The tier the holding days give; none when they are not known: the dearest tier is never taken for
+    // a holding of unknown age, the user picks one.
+    std::optional<ExactFraction> automaticRatePercent() const;
+    // The tier picked by hand, else the automatic one; none when neither is.
+    std::optional<ExactFraction> redeemRatePercent() const;
     bool isTierChosen(int index) const;
     bool isTierAutomatic(int index) const;
 
-    // Yuan, shares, yuan and yuan.
+    // Yuan, shares, yuan and yuan; the fee and proceeds of a redemption are invalid while no tier is
+    // in force.
     ExactFraction amountYuan() const;
     ExactFraction estimatedShares() const;
     ExactFraction estimatedFeeYuan() const;
     ExactFraction proceedsYuan() const;
     // Whether the amount field (subscription) or the share field (redemption) holds a number above 0.
     bool hasInput() const;
+    // The decimals the amount field takes, and those of the share field: the thousandths of a share the
+    // journal keeps, so that a holding can be redeemed to its last thousandth.
+    static constexpr int amountDecimals = 2;
+    static constexpr int sharesDecimals = MoneyUnits::decimals;
+
     // Why the amount field (subscription) or the share field (redemption) holds no number of its kind:
-    // digits with at most one point and two decimals. A sign, an exponent, a third decimal or a letter is
-    // refused as typed, never read as another number. None for such a number, and for an empty field.
+    // digits with at most one point and the field's decimals. A sign, an exponent, a decimal more or a
+    // letter is refused as typed, never read as another number. None for such a number, and for an empty
+    // field.
     std::optional<QString> inputProblem() const;
-    // The held shares times numerator/denominator, cut (never rounded up) to the share field's two
-    // decimals and written as the field takes it: "1234.56", and "0.00" for a holding of none or below.
+    // The held shares times numerator/denominator, cut (never rounded up) to the thousandths of the share
+    // field and written as the field takes it: all of 6998.502 as "6998.502", a third of 1000 as
+    // "333.333", "1000.00" for a whole 1000, and "0.00" for a holding of none or below.
     QString sharesForRatio(int numerator, int denominator) const;
 
     // Why the form cannot be sent, as the banner says it; none when it can.
@@ -130,14 +163,17 @@ public:
 private:
     std::optional<QString> unrecordableFigure() const;
     const QString &inputText() const { return isBuy() ? m_amountText : m_sharesText; }
+    int inputDecimals() const { return isBuy() ? amountDecimals : sharesDecimals; }
     // A field's number: its trimmed text as a number of the field's kind, 0 when it is none.
-    static ExactFraction numberOf(const QString &text);
+    static ExactFraction numberOf(const QString &text, int decimals);
+    ExactFraction heldShares() const;
     ExactFraction navYuan() const;
     bool hasNav() const { return m_nav && *m_nav > 0; }
 
     int m_tradeType;
     std::optional<StockSearchResult> m_selectedFund;
     std::optional<StockPosition> m_selectedPosition;
+    EarliestTrade m_earliestTrade;
     QString m_amountText;
     QString m_sharesText;
     QDateTime m_tradeTime;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_simple/services/trade_page_reading.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -22,8 +24,10 @@ class UnreadTradesNote;
 // 全部, which draw their controls and rows each in its own look. It reads every page of the trades
 // (ApiService::getAllTradeRecords) and shows in one place the spinner while it reads, a failed read with
 // "重试", the empty text of the tab or the kind, or the trades of the kind, newest first, in the screen's
-// list view; above them, when the read stopped before the server's last page, that more exist. A read
-// belongs to the list: a newer read, or the list's closing, stops it.
+// list view; above them, when the read stopped before the server's last page, that more exist. A page
+// that fails after others were read keeps them on screen, with the failure and "重试" under them; the
+// retry goes on from the failed page. A read belongs to the list: a newer read, or the list's closing,
+// stops it.
 class FundTradeListBody : public QWidget
 {
     Q_OBJECT
@@ -50,6 +54,9 @@ public:
 
     // Reads every trade again; the read under way, if any, stops and is dropped.
     QCoro::Task<> load();
+    // What "重试" does: after a failure that came once trades were read, the read goes on from the failed
+    // page, the trades read staying on screen; else every trade is read again.
+    QCoro::Task<> retry();
     void selectTab(int tab);
     void selectKind(int kind);
 
@@ -62,13 +69,19 @@ public:
     static QList<QJsonObject> ofKind(const QList<QJsonObject> &records, int kind);
 
 private:
+    QCoro::Task<> read(TradePageReading from, bool goingOn);
     void refresh();
+    void showTail();
 
     Source m_source;
     RowData m_rowData;
     Texts m_texts;
     bool m_loading = true;
+    // The read under way goes on from the trades shown.
+    bool m_goingOn = false;
     std::optional<QString> m_loadError;
+    // Where the last read stands: the trades it joined and the page it failed at, if it did.
+    TradePageReading m_pages;
     bool m_complete = true;
     QList<QJsonObject> m_records;
     int m_tab = 0;
@@ -78,6 +91,8 @@ private:
 
     UnreadTradesNote *m_unreadNote;
     LoadStateView *m_states;
+    // Under the rows: the spinner of a read going on, or the failure of a later page with "重试".
+    QWidget *m_tail;
     QLabel *m_emptyText;
     ComputedListModel *m_rows;
 };

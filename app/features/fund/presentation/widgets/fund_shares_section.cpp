@@ -107,7 +107,31 @@ QWidget *FundSharesSection::buildTiers(const FundTradeRules &rules)
         layout->addWidget(row.button);
         m_tierRows.append(row);
     }
+    layout->addWidget(buildDaysNote());
     return box;
+}
+
+QWidget *FundSharesSection::buildDaysNote()
+{
+    m_daysNote = new QWidget;
+    m_daysNote->setObjectName(QStringLiteral("holdingDaysNote"));
+    auto *row = new QHBoxLayout(m_daysNote);
+    row->setContentsMargins(0, 4, 0, 0);
+    row->setSpacing(8);
+    m_daysNoteText = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::caution());
+    m_daysNoteText->setObjectName(QStringLiteral("holdingDaysNoteText"));
+    m_daysNoteText->setWordWrap(true);
+    row->addWidget(m_daysNoteText, 1);
+    m_daysRetry = new QPushButton(QStringLiteral("重试"));
+    m_daysRetry->setObjectName(QStringLiteral("holdingDaysRetry"));
+    m_daysRetry->setFlat(true);
+    m_daysRetry->setAutoDefault(false);
+    m_daysRetry->setCursor(Qt::PointingHandCursor);
+    m_daysRetry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::css(AppTheme::accent())));
+    connect(m_daysRetry, &QPushButton::clicked, this, &FundSharesSection::earliestTradeRetryRequested);
+    row->addWidget(m_daysRetry, 0, Qt::AlignTop);
+    m_daysNote->hide();
+    return m_daysNote;
 }
 
 FundSharesSection::TierRow FundSharesSection::buildTierRow(const FundTradeRules &rules, int index)
@@ -139,6 +163,10 @@ FundSharesSection::TierRow FundSharesSection::buildTierRow(const FundTradeRules 
 void FundSharesSection::present(const FundTradeRules &rules)
 {
     m_holding->setText(holdingText(rules));
+    const std::optional<QString> note = rules.holdingDaysNote();
+    m_daysNoteText->setText(note.value_or(QString()));
+    m_daysNote->setVisible(note.has_value());
+    m_daysRetry->setVisible(rules.earliestTrade().status == FundTradeRules::EarliestTrade::Status::Failed);
     for (int i = 0; i < m_tierRows.size(); ++i)
         showTier(m_tierRows.at(i), rules.isTierChosen(i), rules.isTierAutomatic(i));
     m_proceeds->setText(proceedsText(rules));
@@ -165,7 +193,9 @@ QString FundSharesSection::holdingText(const FundTradeRules &rules)
 {
     const std::optional<qint64> days = rules.holdingDays();
     const QString held = days ? QString::number(*days) : QStringLiteral("--");
-    return QStringLiteral("持有 %1 天 · %2%").arg(held, FundTradeRules::fmt(rules.redeemRatePercent()));
+    const std::optional<ExactFraction> rate = rules.redeemRatePercent();
+    const QString rateText = rate ? FundTradeRules::fmt(*rate) + QLatin1Char('%') : QStringLiteral("未选费率");
+    return QStringLiteral("持有 %1 天 · %2").arg(held, rateText);
 }
 
 QString FundSharesSection::proceedsText(const FundTradeRules &rules)
