@@ -4,6 +4,7 @@
 #include "support/posted_work.h"
 
 #include "app/stock_trade_app.h"
+#include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "support/test_main.h"
