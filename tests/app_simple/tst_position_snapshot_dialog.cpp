@@ -6,14 +6,17 @@
 #include "shared/widgets/left_out_note.h"
 #include "import_dialog_rig.h"
 #include "support/after_first_shown.h"
+#include "support/all_work_done.h"
 #include "support/client_replies.h"
 #include "support/double_click.h"
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -93,6 +96,12 @@ private slots:
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
     void aPictureOfManyMegapixels_data();
     void aPictureOfManyMegapixels();
+    void aLargePictureIsReadWhileTheWindowTurns();
+    void closingWhileThePictureIsReadSendsNothing_data();
+    void closingWhileThePictureIsReadSendsNothing();
+    void aSecondRecognitionAsksWhetherToReplaceOrAdd_data();
+    void aSecondRecognitionAsksWhetherToReplaceOrAdd();
+    void aRecognitionIntoBlankRowsAsksNothing();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -115,6 +124,12 @@ private:
     SnapshotPasswordDialog *passwordDialog() const;
     HoldingsRecognizeDialog *recognizeDialog() const;
     HoldingsRecognizeDialog *openRecognition();
+    // Drops a picture on a recognition dialog opened for it.
+    HoldingsRecognizeDialog *recognise(const QString &picture);
+    bool readingHoldings() const
+    {
+        return ImportDialogRig::shown(recognizeDialog(), "busyText") == QStringLiteral("正在读取图片…");
+    }
 
     ImportDialogRig m_rig;
     QPointer<PositionSnapshotDialog> m_dialog;
@@ -222,6 +237,14 @@ HoldingsRecognizeDialog *TestPositionSnapshotDialog::openRecognition()
     const auto opened = [&] { return (dialog = recognizeDialog()) != nullptr; };
     if (!QTest::qWaitFor(opened, TestWait::limitMs))
         return nullptr;
+    return dialog;
+}
+
+HoldingsRecognizeDialog *TestPositionSnapshotDialog::recognise(const QString &picture)
+{
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    if (dialog)
+        ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {picture});
     return dialog;
 }
 
@@ -761,14 +784,6 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     QCOMPARE(field("totalAssetField")->text(), QStringLiteral("88888.89"));
     QTRY_COMPARE(m_rig.requestsTo("GET", kQuotes).size(), 1);
 
-    // A second screenshot adds its rows again and leaves the typed total alone
-    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("5"));
-    dialog = openRecognition();
-    QVERIFY(dialog);
-    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {picture});
-    QTRY_COMPARE(rows().size(), 4);
-    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("5"));
-
     // A recognised stock without a code is never saved under its name
     save();
     QCOMPARE(error(), QStringLiteral("请为第2行选择股票"));
@@ -921,7 +936,7 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
 
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {refused});
 
-    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), message);
+    QTRY_COMPARE(ImportDialogRig::shown(dialog, "pickerError"), message);
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(!ImportDialogRig::button(dialog, QStringLiteral("重试")));
 
@@ -956,7 +971,7 @@ void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
 
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
 
-    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QTRY_COMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }
@@ -1000,6 +1015,132 @@ void TestPositionSnapshotDialog::aPictureOfManyMegapixels()
     }
     QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
     QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
+}
+
+// Mend: the picture was checked, read and made into its preview on the window's thread: an 8000 x 8000
+// screenshot held it for two to three seconds. The dialog says that it reads, the window turns
+// meanwhile, and only then is the picture sent.
+void TestPositionSnapshotDialog::aLargePictureIsReadWhileTheWindowTurns()
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    open(inputs());
+    const QString picture
+        = m_rig.file(QStringLiteral("持仓.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+    const ClientReplies replies;
+    const WindowTurns turns([this] { return readingHoldings(); });
+
+    QVERIFY(recognise(picture));
+
+    QTRY_VERIFY2(readingHoldings(), "the dialog did not say that it reads the picture");
+    QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kRecognize)), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(!readingHoldings(), "the picture was not read", 120000);
+    QVERIFY(turns.count() > 0);
+    QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+    QTRY_VERIFY(!recognizeDialog());
+}
+
+void TestPositionSnapshotDialog::closingWhileThePictureIsReadSendsNothing_data()
+{
+    cancellingARecognitionEndsItsRequest_data();
+}
+
+void TestPositionSnapshotDialog::closingWhileThePictureIsReadSendsNothing()
+{
+    QFETCH(bool, escape);
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    const ClientReplies replies;
+    HoldingsRecognizeDialog *dialog
+        = recognise(m_rig.file(QStringLiteral("持仓.png"), LargePictures::png(QSize(8000, 8000), Qt::white)));
+    QVERIFY(dialog);
+    QTRY_VERIFY2(readingHoldings(), "the dialog did not say that it reads the picture");
+
+    if (escape)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("取消")));
+
+    QTRY_VERIFY(!recognizeDialog());
+    // The reading ends on its worker with no dialog to take the picture.
+    QVERIFY(AllWorkDone::run(120000));
+    QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kRecognize)), 0);
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
+    QCOMPARE(rows().size(), 0);
+}
+
+void TestPositionSnapshotDialog::aSecondRecognitionAsksWhetherToReplaceOrAdd_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("stocks");
+    const QString moutai = QStringLiteral("贵州茅台 (600519)");
+    const QString cmb = QStringLiteral("招商银行 (600036)");
+    const QString tencent = QStringLiteral("腾讯控股 (00700)");
+    QTest::newRow("替换") << "替换" << QStringList{tencent};
+    QTest::newRow("追加") << "追加" << QStringList{moutai, cmb, tencent};
+    QTest::newRow("取消") << "取消" << QStringList{moutai, cmb};
+    QTest::newRow("Escape") << "Escape" << QStringList{moutai, cmb};
+}
+
+// Mend: a second screenshot added its holdings after those there were without a word, the same stocks
+// twice. The user is asked; the typed total stays whatever he answers.
+void TestPositionSnapshotDialog::aSecondRecognitionAsksWhetherToReplaceOrAdd()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, stocks);
+    m_rig.server().enqueueReply(
+        "POST", ImportDialogRig::api(kRecognize),
+        FakeReply::envelope(QJsonObject{{"totalAsset", 50000},
+                                        {"positions", QJsonArray{position("600519", "贵州茅台", 100, 1500),
+                                                                 position("600036", "招商银行", 200, 30)}}}));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{
+                                {"totalAsset", 60000}, {"positions", QJsonArray{position("00700", "腾讯控股", 100, 300)}}}));
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    const QString picture = m_rig.file(QStringLiteral("持仓.png"), TestPictures::encoded("PNG"));
+    QVERIFY(recognise(picture));
+    QTRY_COMPARE(rows().size(), 2);
+    QVERIFY(!OpenDialogs::find<QLabel>("recognitionMergeText"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("5"));
+
+    QVERIFY(recognise(picture));
+
+    QTRY_VERIFY2(OpenDialogs::find<QLabel>("recognitionMergeText"), "nothing asked what to do with the holdings");
+    QCOMPARE(OpenDialogs::find<QLabel>("recognitionMergeText")->text(),
+             QStringLiteral("已录入 2 只股票，本次识别出 1 只股票。\n替换：清空已录入的持仓，改为识别结果；\n"
+                            "追加：识别结果加在已录入的持仓之后。"));
+    QCOMPARE(rows().size(), 2);
+    if (answer == u"Escape")
+        QTest::keyClick(OpenDialogs::find<QLabel>("recognitionMergeText")->window(), Qt::Key_Escape);
+    else
+        ImportDialogRig::click(OpenDialogs::buttonBeside(OpenDialogs::find<QLabel>("recognitionMergeText"), answer));
+
+    QTRY_VERIFY(!OpenDialogs::find<QLabel>("recognitionMergeText"));
+    QTRY_COMPARE(rows().size(), stocks.size());
+    QStringList shown;
+    for (qsizetype row = 0; row < stocks.size(); ++row)
+        shown.append(rowField(int(row), "stockSearchEdit")->text());
+    QCOMPARE(shown, stocks);
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("5"));
+}
+
+// A row added and left blank is not a holding to ask about: the recognised ones go after it.
+void TestPositionSnapshotDialog::aRecognitionIntoBlankRowsAsksNothing()
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{
+                                {"positions", QJsonArray{position("600519", "贵州茅台", 100, 1500)}}}));
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    QTRY_COMPARE(rows().size(), 1);
+
+    QVERIFY(recognise(m_rig.file(QStringLiteral("持仓.png"), TestPictures::encoded("PNG"))));
+
+    QTRY_COMPARE(rows().size(), 2);
+    QCOMPARE(rowField(1, "stockSearchEdit")->text(), QStringLiteral("贵州茅台 (600519)"));
+    QVERIFY(!OpenDialogs::find<QLabel>("recognitionMergeText"));
 }
 
 void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()

@@ -3,9 +3,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
-#include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "core/utils/picture_bytes.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -65,6 +63,7 @@ HoldingsRecognizeDialog::HoldingsRecognizeDialog(ApiService api, int accountType
               .picker = buildPickerView(pickerError),
               .pickerMessage = {pickerError, pickerError},
               .preview = buildPreviewView(previewError),
+              .previewPicture = m_preview,
               .previewMessage = {previewError, previewError},
               .busy
               = {.objectName = QStringLiteral("recognizingView"), .text = QStringLiteral("AI 正在识别中...")},
@@ -156,32 +155,22 @@ void HoldingsRecognizeDialog::dropped(const QStringList &paths)
     choose(paths.first());
 }
 
-// A picture is refused, before anything of it is read, when its type is not taken, it is too large
-// or it is no regular file, and once read when it is no picture; the picker then shows the message.
-// It is read once, for the preview and every recognition of it.
+// A picture whose type is not taken is refused at once; one too large or that is no regular file
+// before anything of it is read, and one that reads as no picture once read: the picker then shows the
+// message. It is read once, for the preview and every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
-    const std::optional<QString> wrongType = unsupportedType(path);
-    const std::expected<QByteArray, QString> bytes
-        = wrongType ? std::unexpected(*wrongType) : ImageSizeGuard::readChecked(path);
-    if (!bytes) {
-        refuse(bytes.error());
+    if (const std::optional<QString> wrongType = unsupportedType(path)) {
+        refuse(*wrongType);
         return;
     }
-    m_imageBytes = *bytes;
-    const QImage image = PictureBytes::read(m_imageBytes, QSize(472, kPreviewMaxHeight)).value_or(QImage());
-    m_preview->setPixmap(image.isNull() ? QPixmap()
-                                        : QPixmap::fromImage(image.scaled(472, kPreviewMaxHeight,
-                                                                          Qt::KeepAspectRatio,
-                                                                          Qt::SmoothTransformation)));
-    choosePicture(path);
-    runRecognition();
+    takePicture(path, {.previewBounds = QSize(472, kPreviewMaxHeight)});
 }
 
 QCoro::Task<ScreenshotRecognizeDialog::Outcome>
 HoldingsRecognizeDialog::send(std::shared_ptr<RequestCancel> cancel)
 {
-    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
+    const QString image = QString::fromLatin1(pictureBytes().toBase64());
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
         m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(picture()),
         std::move(cancel));

@@ -3,7 +3,6 @@
 #include "app_simple/services/api_service.h"
 #include "shared/widgets/screenshot_recognize_dialog.h"
 
-#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -45,7 +44,6 @@ private:
     ApiService m_api;
     int m_accountType;
     QString m_currencySymbol;
-    QByteArray m_imageBytes;
 
     QLabel *m_preview = nullptr;
 };

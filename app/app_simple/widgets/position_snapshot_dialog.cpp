@@ -18,6 +18,7 @@
 #include "core/validation/recognition_limit.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/recognition_merge.h"
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
@@ -30,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -561,6 +564,8 @@ QCoro::Task<> PositionSnapshotDialog::fetchQuotes(QStringList codes)
     }
 }
 
+// Holdings recognised into a form that already holds stocks are put as the user answers: in place of
+// them, after them, or not at all.
 QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
 {
     QPointer guard(this);
@@ -568,12 +573,35 @@ QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
         m_api, int(m_inputs.accountType), m_inputs.currencySymbol, this);
     if (!guard || !holdings || m_result)
         co_return;
+    const qsizetype held = std::ranges::count_if(m_rows, [](const SnapshotRow &row) { return !row.isBlank(); });
+    if (held > 0 && !holdings->positions.isEmpty()) {
+        QCoro::Task<RecognitionMerge::Answer> asking = RecognitionMerge::ask(
+            this, held, holdings->positions.size() + holdings->dropped, QStringLiteral("只股票"));
+        const RecognitionMerge::Answer answer = co_await std::move(asking);
+        if (!guard || m_result || answer == RecognitionMerge::Answer::Cancel)
+            co_return;
+        if (answer == RecognitionMerge::Answer::Replace)
+            removeAllRows();
+    }
     applyRecognized(*holdings);
 }
 
-// Recognised stocks are added after the rows there are; nothing is replaced or merged. Their figures
-// are put as their fields keep them, so that a cost read with four decimals is neither refused on
-// saving nor counted as no figure.
+// Every row goes, those on screen and those kept; a batch of rows still to be made finds none.
+void PositionSnapshotDialog::removeAllRows()
+{
+    for (SnapshotRowEditor *editor : std::as_const(m_editors)) {
+        editor->hide();
+        editor->deleteLater();
+    }
+    m_editors.clear();
+    m_rows.clear();
+    m_keptTyped.clear();
+    m_keptFigures.reset();
+}
+
+// Recognised stocks are added after the rows there are (see showImageRecognizeDialog); nothing is
+// merged. Their figures are put as their fields keep them, so that a cost read with four decimals is
+// neither refused on saving nor counted as no figure.
 void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
 {
     QStringList codes;

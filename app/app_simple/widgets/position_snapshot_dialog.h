@@ -100,6 +100,7 @@ private:
     CardFigures keptFigures();
     QCoro::Task<> fetchQuotes(QStringList codes);
     QCoro::Task<> showImageRecognizeDialog();
+    void removeAllRows();
     void applyRecognized(const RecognizedHoldings &holdings);
 
     QCoro::Task<> save();

@@ -24,18 +24,6 @@ std::optional<QByteArray> ImageSizeGuard::read(const QString &path)
     return PlatformPaths::readRegularFile(path, maxBytes);
 }
 
-std::expected<QByteArray, QString> ImageSizeGuard::readChecked(const QString &path)
-{
-    if (const std::optional<QString> refusal = check(path))
-        return std::unexpected(*refusal);
-    const std::optional<QByteArray> bytes = read(path);
-    if (!bytes)
-        return std::unexpected(QStringLiteral("无法读取图片，请重新选择"));
-    if (const std::optional<PictureBytes::Refusal> refusal = PictureBytes::check(*bytes))
-        return std::unexpected(refusalText(*refusal));
-    return *bytes;
-}
-
 QString ImageSizeGuard::notAPicture()
 {
     return QStringLiteral("所选的不是图片文件，请重新选择");

@@ -1,6 +1,7 @@
 #include "shared/widgets/screenshot_recognize_dialog.h"
 
 #include "core/network/request_cancel.h"
+#include "core/utils/ends_at_exit.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_picker.h"
 #include "shared/widgets/second_click_guard.h"
@@ -9,14 +10,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 enum RecognizeView { PickerView, PreviewView, BusyView };
+
+const QString kReadingText = QStringLiteral("正在读取图片…");
 
 QWidget *plainRecognizePanel()
 {
@@ -62,6 +67,7 @@ void ScreenshotRecognizeDialog::setParts(const Parts &parts)
     m_views = new QStackedWidget;
     m_views->insertWidget(PickerView, parts.picker);
     m_views->insertWidget(PreviewView, parts.preview);
+    m_previewPicture = parts.previewPicture;
     m_views->insertWidget(BusyView, buildBusyView(parts.busy));
     layout->addWidget(m_views, 1);
     layout->addWidget(buildFoot(parts.cancel, parts.start));
@@ -71,7 +77,8 @@ void ScreenshotRecognizeDialog::setParts(const Parts &parts)
     refresh();
 }
 
-QWidget *ScreenshotRecognizeDialog::buildBusyView(const BusyLook &look) const
+// The same view says that the picture is read, with its own line and without the note on the time.
+QWidget *ScreenshotRecognizeDialog::buildBusyView(const BusyLook &look)
 {
     auto *view = new QWidget;
     view->setObjectName(look.objectName);
@@ -79,14 +86,16 @@ QWidget *ScreenshotRecognizeDialog::buildBusyView(const BusyLook &look) const
     layout->setSpacing(12);
     layout->addStretch();
     layout->addWidget(new Spinner(view, look.spinnerSize), 0, Qt::AlignHCenter);
-    QLabel *busy = TextLabel::create(look.text, look.textStyle);
-    busy->setAlignment(Qt::AlignCenter);
-    QLabel *note = TextLabel::create(QStringLiteral("通常需要 10-30 秒"), AppTheme::TextStyle::Caption);
+    m_busyText = look.text;
+    m_busyLine = TextLabel::create(look.text, look.textStyle);
+    m_busyLine->setObjectName(QStringLiteral("busyText"));
+    m_busyLine->setAlignment(Qt::AlignCenter);
+    m_busyNote = TextLabel::create(QStringLiteral("通常需要 10-30 秒"), AppTheme::TextStyle::Caption);
     if (look.noteColour.isValid())
-        TextLabel::setColour(note, look.noteColour);
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(busy);
-    layout->addWidget(note);
+        TextLabel::setColour(m_busyNote, look.noteColour);
+    m_busyNote->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_busyLine);
+    layout->addWidget(m_busyNote);
     layout->addStretch();
     return view;
 }
@@ -123,13 +132,6 @@ QLabel *ScreenshotRecognizeDialog::previewLabel()
     return preview;
 }
 
-void ScreenshotRecognizeDialog::choosePicture(const QString &path)
-{
-    m_picture = path;
-    m_error.clear();
-    refresh();
-}
-
 void ScreenshotRecognizeDialog::refuse(const QString &text)
 {
     m_picture.clear();
@@ -142,18 +144,20 @@ void ScreenshotRecognizeDialog::refresh()
     const bool chosen = !m_picture.isEmpty();
     showRecognizeMessage(m_pickerMessage.text, m_pickerMessage.box, m_error);
     showRecognizeMessage(m_previewMessage.text, m_previewMessage.box, m_error);
-    if (m_busy)
+    m_busyLine->setText(m_reading ? kReadingText : m_busyText);
+    m_busyNote->setVisible(!m_reading);
+    if (isBusy())
         m_views->setCurrentIndex(BusyView);
     else
         m_views->setCurrentIndex(chosen ? PreviewView : PickerView);
-    m_foot->setVisible(m_busy || chosen || offersCancelWithoutPicture());
-    m_start->setVisible(chosen && !m_busy);
+    m_foot->setVisible(isBusy() || chosen || offersCancelWithoutPicture());
+    m_start->setVisible(chosen && !isBusy());
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
 }
 
 QCoro::Task<> ScreenshotRecognizeDialog::pickImage()
 {
-    if (m_pickerOpen || m_busy)
+    if (m_pickerOpen || isBusy())
         co_return;
     QPointer guard(this);
     m_pickerOpen = true;
@@ -167,9 +171,37 @@ QCoro::Task<> ScreenshotRecognizeDialog::pickImage()
         picked(*path);
 }
 
+// Checking, decoding and scaling an 8000 x 8000 screenshot takes seconds, which held the window: a
+// worker does it. A dialog closed meanwhile takes nothing and sends nothing.
+QCoro::Task<> ScreenshotRecognizeDialog::takePicture(QString path, ScreenshotPicture::Rules rules)
+{
+    if (isBusy())
+        co_return;
+    m_reading = true;
+    m_error.clear();
+    refresh();
+    QPointer guard(this);
+    QFuture<ScreenshotPicture::Reading> reading = QtConcurrent::run(&ScreenshotPicture::read, path, rules);
+    co_await EndsAtExit::finished(reading);
+    if (!guard || !isVisible())
+        co_return;
+    m_reading = false;
+    ScreenshotPicture::Reading read = reading.result();
+    if (read.refusal) {
+        m_pictureBytes.clear();
+        refuse(*read.refusal);
+        co_return;
+    }
+    m_pictureBytes = std::move(read.bytes);
+    m_previewPicture->setPixmap(QPixmap::fromImage(read.preview));
+    m_picture = path;
+    refresh();
+    runRecognition();
+}
+
 QCoro::Task<> ScreenshotRecognizeDialog::runRecognition()
 {
-    if (m_picture.isEmpty() || m_busy)
+    if (m_picture.isEmpty() || isBusy())
         co_return;
     m_busy = true;
     m_error.clear();

@@ -3,7 +3,9 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/image_picker_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/screenshot_picture.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QMargins>
@@ -20,13 +22,15 @@ class QStackedWidget;
 
 // The frame of the dialogs that read one screenshot with the journal server's AI recognition (a
 // broker's or a fund platform's holdings, a trade list): a title row; then the area to pick or drop
-// the picture on, the chosen picture, or a spinner while the server reads it; the message of a
-// refusal or a failure under the area or the picture; and at the foot "取消" and the button that
-// sends the picture, "开始识别" or "重试" once something failed. While the server reads, the foot
-// keeps "取消": it closes the dialog, as Escape does, and ends the request; the second click of a
-// double click on the start button, which lands on "取消" in its place, does not. A click beside the
-// dialog does not close it. Each dialog gives its look, what it takes and sends, and what it hands
-// back.
+// the picture on, the chosen picture, or a spinner while the picture is read ("正在读取图片…") and
+// while the server reads it; the message of a refusal or a failure under the area or the picture; and
+// at the foot "取消" and the button that sends the picture, "开始识别" or "重试" once something failed.
+// A chosen picture is checked, read and made into its preview on a worker (ScreenshotPicture): an
+// 8000 x 8000 screenshot held the window for seconds. While it is read and while the server reads, the
+// foot keeps "取消": it closes the dialog, as Escape does, and ends the request; a dialog closed while
+// its picture is read sends nothing. The second click of a double click on the start button, which
+// lands on "取消" in its place, does not close it. A click beside the dialog does not close it. Each
+// dialog gives its look, what it takes and sends, and what it hands back.
 class ScreenshotRecognizeDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -59,6 +63,8 @@ protected:
         QWidget *picker = nullptr;
         MessageLine pickerMessage{};
         QWidget *preview = nullptr;
+        // The label in `preview` that shows the chosen picture (previewLabel()).
+        QLabel *previewPicture = nullptr;
         MessageLine previewMessage{};
         BusyLook busy{};
         // Wired by the dialog: "取消" to reject(), the other to runRecognition().
@@ -83,11 +89,15 @@ protected:
 
     void setParts(const Parts &parts);
 
-    bool isBusy() const { return m_busy; }
+    // While the chosen picture is read, or the server reads it.
+    bool isBusy() const { return m_busy || m_reading; }
     // The chosen picture's path; empty before one is chosen.
     const QString &picture() const { return m_picture; }
-    // Takes `path` as the chosen picture, without a message.
-    void choosePicture(const QString &path);
+    // The bytes the chosen picture was read as; empty for one taken unread (Rules::unreadableTaken).
+    const QByteArray &pictureBytes() const { return m_pictureBytes; }
+    // Reads the picture at `path` on a worker while the dialog says so, then shows it and sends it
+    // (runRecognition), or shows why it is refused. Nothing is read while a picture is read or sent.
+    QCoro::Task<> takePicture(QString path, ScreenshotPicture::Rules rules);
     // Shows `text` with no picture chosen (a refused one).
     void refuse(const QString &text);
     // Shows the state: the view, the messages and the foot.
@@ -114,16 +124,22 @@ protected:
     virtual bool offersCancelWithoutPicture() const { return true; }
 
 private:
-    QWidget *buildBusyView(const BusyLook &look) const;
+    QWidget *buildBusyView(const BusyLook &look);
     QWidget *buildFoot(QPushButton *cancel, QPushButton *start);
 
     Picking m_picking;
     QString m_picture;
+    QByteArray m_pictureBytes;
     QString m_error;
+    QString m_busyText;
     bool m_busy = false;
+    bool m_reading = false;
     bool m_pickerOpen = false;
 
     QStackedWidget *m_views = nullptr;
+    QLabel *m_previewPicture = nullptr;
+    QLabel *m_busyLine = nullptr;
+    QLabel *m_busyNote = nullptr;
     MessageLine m_pickerMessage;
     MessageLine m_previewMessage;
     QWidget *m_foot = nullptr;

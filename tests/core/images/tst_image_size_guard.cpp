@@ -1,7 +1,5 @@
 #include "core/utils/image_size_guard.h"
-#include "support/large_pictures.h"
 #include "support/non_regular_files.h"
-#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -81,43 +79,6 @@ private slots:
         QCOMPARE(ImageSizeGuard::check(path),
                  std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
         QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
-    }
-
-    void readCheckedTakesOnlyPictures_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("refusal");
-        const QString taken;
-        const QString notAPicture = QStringLiteral("所选的不是图片文件，请重新选择");
-        QTest::newRow("png") << TestPictures::encoded("PNG") << taken;
-        QTest::newRow("jpeg under a png's name") << TestPictures::encoded("JPEG") << taken;
-        QTest::newRow("text") << QByteArray("not a picture") << notAPicture;
-        QTest::newRow("empty") << QByteArray() << notAPicture;
-        QTest::newRow("a png's start only") << TestPictures::encoded("PNG").left(40) << notAPicture;
-        // Mend: more than Qt holds whole, it was refused as no picture.
-        QTest::newRow("8000 x 8000 png") << LargePictures::png(QSize(8000, 8000), Qt::white) << taken;
-        QTest::newRow("a png claiming 60000 x 60000") << LargePictures::pngClaiming(QSize(60000, 60000))
-                                                      << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
-    }
-
-    void readCheckedTakesOnlyPictures()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, refusal);
-        const bool taken = refusal.isEmpty();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("fake.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-
-        const std::expected<QByteArray, QString> read = ImageSizeGuard::readChecked(path);
-
-        QCOMPARE(read.has_value(), taken);
-        QCOMPARE(read.value_or(QByteArray()), taken ? content : QByteArray());
-        if (!taken)
-            QCOMPARE(read.error(), refusal);
     }
 };
 

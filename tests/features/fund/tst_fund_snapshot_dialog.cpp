@@ -6,15 +6,18 @@
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/load_state_view.h"
 #include "support/after_first_shown.h"
+#include "support/all_work_done.h"
 #include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QDir>
 #include <QFile>
@@ -611,7 +614,7 @@ private slots:
 
         dialog->handleDroppedFiles({path});
 
-        QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+        QTRY_COMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
         QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
         QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
         delete dialog;
@@ -773,6 +776,118 @@ private slots:
             closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
         QVERIFY(m_fixture.server->answeredTo("POST", kRecognizePath).isEmpty());
         QCOMPARE(dialog->rows().size(), 1);
+        delete dialog;
+    }
+
+    // Mend: the picture was checked, read and made into its preview on the window's thread, as the
+    // holdings dialog's was: an 8000 x 8000 screenshot held it for seconds. The dialog says that it reads,
+    // the window turns meanwhile, and only then is the picture sent.
+    void aLargePictureIsReadWhileTheWindowTurns()
+    {
+        QTemporaryDir folder;
+        const QString path
+            = written(folder, QStringLiteral("holdings.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+        const auto reading = [dialog] {
+            auto *line = dialog->findChild<QLabel *>("busyText");
+            return line && line->isVisible() && line->text() == QStringLiteral("正在读取图片…");
+        };
+        const ClientReplies replies;
+        const WindowTurns turns(reading);
+
+        FileDrop::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
+
+        QTRY_VERIFY2(reading(), "the dialog did not say that it reads the picture");
+        QCOMPARE(replies.madeTo("POST", kRecognizePath), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!reading(), "the picture was not read", 120000);
+        QVERIFY(turns.count() > 0);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+        QVERIFY(!dialog->findChild<QLabel *>("imagePreview")->pixmap().isNull());
+        delete dialog;
+    }
+
+    void closingWhileThePictureIsReadSendsNothing()
+    {
+        QTemporaryDir folder;
+        const QString path
+            = written(folder, QStringLiteral("holdings.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        FundPositionSnapshotDialog *dialog = shownDialog();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        dialog->findChild<QPushButton *>("uploadButton")->click();
+        FundImageRecognizeSubDialog *recognizer = nullptr;
+        QTRY_VERIFY((recognizer = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
+        const ClientReplies replies;
+        FileDrop::drop(recognizer->findChild<FileDropArea *>("imageDropArea"), {path});
+        QTRY_VERIFY2(labelText(recognizer, "busyText") == QStringLiteral("正在读取图片…"),
+                     "the dialog did not say that it reads the picture");
+
+        recognizer->findChild<QPushButton *>("cancelButton")->click();
+
+        QTRY_VERIFY(!visibleDialog("FundImageRecognizeSubDialog"));
+        QTRY_VERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
+        // The reading ends on its worker with no dialog to take the picture.
+        QVERIFY(AllWorkDone::run(120000));
+        QCOMPARE(replies.madeTo("POST", kRecognizePath), 0);
+        QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
+        QCOMPARE(dialog->rows().size(), 1);
+        delete dialog;
+    }
+
+    void aSecondRecognitionAsksWhetherToReplaceOrAdd_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("funds");
+        const QString first = QStringLiteral("易方达优质 (110011)");
+        const QString second = QStringLiteral("某基金 ()");
+        const QString third = QStringLiteral("华夏成长 (000001)");
+        QTest::newRow("替换") << "替换" << QStringList{third};
+        QTest::newRow("追加") << "追加" << QStringList{QString(), first, second, third};
+        QTest::newRow("取消") << "取消" << QStringList{QString(), first, second};
+    }
+
+    // Mend: a second screenshot added its funds after those there were without a word, the same funds
+    // twice. The user is asked; a card left blank is no fund to ask about.
+    void aSecondRecognitionAsksWhetherToReplaceOrAdd()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, funds);
+        m_fixture.server->enqueueReply("POST", kRecognizePath, recognised());
+        m_fixture.server->setReply("POST", kRecognizePath,
+                                   FakeReply::envelope(QJsonObject{{"positions", QJsonArray{snapshotObject(
+                                       R"({"stockCode": "000001", "stockName": "华夏成长", "amount": 500})")}}}));
+        QTemporaryDir folder;
+        const QString shot = picture(folder, QStringLiteral("shot.png"));
+        FundPositionSnapshotDialog *dialog = shownDialog();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        const auto recognise = [&] {
+            dialog->findChild<QPushButton *>("uploadButton")->click();
+            FundImageRecognizeSubDialog *recognizer = nullptr;
+            QTRY_VERIFY((recognizer = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
+            FileDrop::drop(recognizer->findChild<FileDropArea *>("imageDropArea"), {shot});
+        };
+        recognise();
+        QTRY_COMPARE(dialog->rows().size(), 3);
+        QVERIFY(!OpenDialogs::find<QLabel>("recognitionMergeText"));
+
+        recognise();
+
+        QTRY_VERIFY2(OpenDialogs::find<QLabel>("recognitionMergeText"), "nothing asked what to do with the funds");
+        QVERIFY(OpenDialogs::find<QLabel>("recognitionMergeText")
+                    ->text()
+                    .startsWith(QStringLiteral("已录入 2 只基金，本次识别出 1 只基金。")));
+        QCOMPARE(dialog->rows().size(), 3);
+        QPushButton *chosen = OpenDialogs::buttonBeside(OpenDialogs::find<QLabel>("recognitionMergeText"), answer);
+        QVERIFY(chosen);
+        chosen->click();
+
+        QTRY_VERIFY(!OpenDialogs::find<QLabel>("recognitionMergeText"));
+        QTRY_COMPARE(dialog->rows().size(), funds.size());
+        QStringList shown;
+        for (QWidget *row : dialog->rows())
+            shown.append(fieldText(row, "fundField"));
+        QCOMPARE(shown, funds);
+        QVERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
         delete dialog;
     }
 

@@ -9,6 +9,7 @@
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
+#include "shared/rich_text/diary_image_urls.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/theme/app_theme.h"
@@ -1271,8 +1272,183 @@ private slots:
             QVERIFY(notice->isHidden() || notice->text() != QStringLiteral("图片已插入"));
     }
 
+    void aNoteGivenUpDeletesThePicturesOnlyItUploaded_data()
+    {
+        QTest::addColumn<int>("edited"); // 0: a new note
+        QTest::addColumn<QString>("way");
+        QTest::newRow("new note, 取消") << 0 << "取消";
+        QTest::newRow("new note, another note opened") << 0 << "another note";
+        QTest::newRow("new note, 新建笔记 again") << 0 << "新建笔记";
+        QTest::newRow("new note, 返回列表") << 0 << "返回列表";
+        QTest::newRow("new note, the notebook closed") << 0 << "closed";
+        QTest::newRow("saved note, 取消") << 7 << "取消";
+        QTest::newRow("saved note, another note opened") << 7 << "another note";
+        QTest::newRow("saved note, the notebook closed") << 7 << "closed";
+    }
+
+    // Mend: "取消" on a new note that held uploaded pictures discarded the note and left its pictures on
+    // the server. The pictures this editing uploaded go, the one it took out of the document too; the
+    // saved note's picture stays, whichever way the note is given up.
+    void aNoteGivenUpDeletesThePicturesOnlyItUploaded()
+    {
+        QFETCH(int, edited);
+        QFETCH(QString, way);
+        addNoteWithAPicture();
+        open(way == u"返回列表" ? 600 : 1100);
+        if (edited != 0) {
+            page()->viewDiary(edited);
+            page()->enterEdit();
+        } else {
+            page()->newDiary();
+        }
+        pastePicture();
+        pastePicture();
+        pastePicture();
+        takeOutThePictureBeforeTheCursor();
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
+
+        if (way == u"取消")
+            visibleChild<QPushButton>(page(), "cancelButton")->click();
+        else if (way == u"another note")
+            QVERIFY(NoteListProbe::clickNote(page(), 3));
+        else if (way == u"新建笔记")
+            visibleChild<QPushButton>(page(), "newNoteButton")->click();
+        else if (way == u"返回列表")
+            visibleChild<QPushButton>(page(), "backToListButton")->click();
+        else
+            delete page();
+
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QCOMPARE(deletedPictures(0), (QStringList{"p1.png", "p2.png", "p3.png"}));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+    }
+
+    // An editing that uploaded nothing deletes nothing, however it ends; nor does one whose pictures
+    // were saved, except a picture taken out of the note before the save.
+    void aSavedNoteKeepsItsPictures()
+    {
+        addNoteWithAPicture();
+        open(1100);
+        const ClientReplies replies;
+        page()->viewDiary(7);
+        page()->enterEdit();
+        typeBody("不加图片");
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        page()->newDiary();
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", deletePicturesPath), 0);
+
+        page()->viewDiary(7);
+        page()->enterEdit();
+        pastePicture();
+        pastePicture();
+        takeOutThePictureBeforeTheCursor();
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+
+        QTRY_VERIFY(!page()->isEditing() && !page()->isLoading());
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QCOMPARE(deletedPictures(0), QStringList{"p2.png"});
+        QCOMPARE(DiaryImageUrls::extractImageUrlsFromDelta(selectedContent()).size(), 2);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", deletePicturesPath), 1);
+    }
+
+    void aNoteGivenUpDuringItsSaveKeepsWhatTheServerMayHaveKept_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::newRow("saved") << FakeReply::envelope(9001) << QStringList();
+        QTest::newRow("refused") << FakeReply::envelope(QJsonValue::Null, 500, "标题重复") << QStringList{"p1.png"};
+        // The server may have kept the note before the connection went.
+        QTest::newRow("no answer") << FakeReply::dropped() << QStringList();
+    }
+
+    // The save goes on when the note is given up while it runs: the pictures it sent stay until the
+    // server has refused it, and go then.
+    void aNoteGivenUpDuringItsSaveKeepsWhatTheServerMayHaveKept()
+    {
+        QFETCH(FakeReply, answer);
+        QFETCH(QStringList, deleted);
+        // Held until the note is given up; a request Qt sends again after a dropped connection is answered
+        // the same way at once.
+        server().enqueueReply("POST", addPath, FakeReply(answer).heldBack());
+        server().setReply("POST", addPath, answer);
+        open(1100);
+        const ClientReplies replies;
+        page()->newDiary();
+        typeBody("有图的笔记");
+        pastePicture();
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().heldCount(), 1);
+
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", deletePicturesPath), 0);
+        server().releaseHeld();
+
+        QTRY_VERIFY2(replies.madeTo("POST", addPath) == 1 && replies.underWayTo("POST", addPath) == 0,
+                     "the save did not end");
+        QVERIFY(PostedWork::run());
+        if (deleted.isEmpty()) {
+            QCOMPARE(replies.madeTo("POST", deletePicturesPath), 0);
+            return;
+        }
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QCOMPARE(deletedPictures(0), deleted);
+    }
+
 private:
     FakeJournalServer &server() { return *m_fixture->server; }
+
+    // Note 7, "有图", holds the picture "https://x/1.png".
+    void addNoteWithAPicture()
+    {
+        m_notebook->notes.append(note(7, "有图", delta({QJsonObject{{"insert", QJsonObject{{"image", "https://x/1.png"}}}},
+                                                        QJsonObject{{"insert", "文字\n"}}}),
+                                      "2026-12-10"));
+    }
+
+    // Pastes a picture into the editor at its cursor, as Control+V does, and waits until it is in.
+    void pastePicture()
+    {
+        auto *data = new QMimeData;
+        data->setData("image/png", pngBytes());
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
+        const qsizetype pictures = page()->controller()->plainText().count(QChar(0xFFFC));
+        QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(page()->controller()->plainText().count(QChar(0xFFFC)), pictures + 1);
+    }
+
+    // Deletes the picture just pasted, which lies before the cursor, as Backspace does.
+    void takeOutThePictureBeforeTheCursor()
+    {
+        RichTextController *controller = page()->controller();
+        const int at = controller->selection().start() - 1;
+        QCOMPARE(controller->plainText().at(at), QChar(0xFFFC));
+        controller->replaceText(at, 1, QString());
+        controller->updateSelection(RichTextSelection::collapsed(at));
+    }
+
+    // The names of the pictures the `index`th deletion asked for.
+    QStringList deletedPictures(qsizetype index)
+    {
+        QStringList names;
+        const QJsonArray urls
+            = server().requestsTo("POST", deletePicturesPath).at(index).jsonBody().toObject().value("urls").toArray();
+        for (const QJsonValue &url : urls)
+            names.append(url.toString().section(u'/', -1));
+        return names;
+    }
+
+    QString selectedContent() const
+    {
+        const std::optional<EnlightenmentDiary> shown = page()->selectedDiary();
+        return shown ? shown->content : QString();
+    }
     EnlightenmentDiaryPage *page() const { return m_host->findChild<EnlightenmentDiaryPage *>(); }
     NoteEditorPanel *editor() const { return page()->editorPanel(); }
 

@@ -1,6 +1,7 @@
 #include "app_simple/import_dialog_rig.h"
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "support/all_work_done.h"
 #include "support/client_replies.h"
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
@@ -8,6 +9,7 @@
 #include "support/posted_work.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -74,6 +76,12 @@ void chooseTradeScreenshot(bool picked, const QString &path)
     } else {
         FileDrop::drop(dropArea(), {path});
     }
+}
+
+// Whether the dialog says that it reads the chosen picture.
+bool readingTradeScreenshot()
+{
+    return ImportDialogRig::shown(openDialog(), "busyText") == QStringLiteral("正在读取图片…");
 }
 
 QJsonObject stockReply(const QJsonValue &stockCode)
@@ -338,22 +346,66 @@ private slots:
         QCOMPARE(image.size(), QSize(1568, 1568));
     }
 
-    // Reading and shrinking a picture of 64 megapixels takes about a second: it is done on a worker, so the
-    // drop returns to the window before the picture is sent, and the window turns meanwhile.
-    void aLargePictureIsShrunkWhileTheWindowTurns()
+    void aLargePictureIsReadWhileTheWindowTurns_data() { aPictureTooLargeToHoldWholeIsSentSmaller_data(); }
+
+    // Mend: the picture was checked, read and made into its preview on the window's thread, an 8000 x 8000
+    // screenshot holding it for over a second. Reading and shrinking it are done on workers: the dialog
+    // says that it reads, the window turns meanwhile, and only then is the picture sent.
+    void aLargePictureIsReadWhileTheWindowTurns()
     {
+        QFETCH(bool, picked);
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
         const QString path
             = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
         const ClientReplies replies;
+        const WindowTurns turns(readingTradeScreenshot);
 
-        FileDrop::drop(dropArea(), {path});
+        chooseTradeScreenshot(picked, path);
 
+        QTRY_VERIFY2(readingTradeScreenshot(), "the dialog did not say that it reads the picture");
         const QString recognize = ImportDialogRig::api(kRecognize);
         QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!readingTradeScreenshot(), "the picture was not read", 120000);
+        QVERIFY(turns.count() > 0);
         QTRY_VERIFY2_WITH_TIMEOUT(opened.closed(), "the recognition did not end", 120000);
         QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 1);
+    }
+
+    void closingWhileThePictureIsReadSendsNothing_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("fund trades, 取消") << Kind::Funds << "取消";
+        QTest::newRow("one stock, the close button") << Kind::Stock << "closeButton";
+        QTest::newRow("one fund, Escape") << Kind::SingleFund << "Escape";
+    }
+
+    void closingWhileThePictureIsReadSendsNothing()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, closer);
+        OpenRecognition opened(m_rig.window.get(), kind);
+        QTRY_VERIFY(dropArea());
+        const QString path
+            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        const ClientReplies replies;
+        FileDrop::drop(dropArea(), {path});
+        QTRY_VERIFY2(readingTradeScreenshot(), "the dialog did not say that it reads the picture");
+
+        if (closer == u"Escape")
+            QTest::keyClick(openDialog(), Qt::Key_Escape);
+        else if (closer == u"closeButton")
+            ImportDialogRig::click(OpenDialogs::find<QPushButton>(closer));
+        else
+            ImportDialogRig::click(OpenDialogs::button(closer));
+
+        QTRY_VERIFY(opened.closed());
+        QCOMPARE(opened.outcome(), std::nullopt);
+        // The reading ends on its worker with no dialog to take the picture.
+        QVERIFY(AllWorkDone::run(120000));
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), ImportDialogRig::api(kRecognize)), 0);
+        QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
     }
 
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()

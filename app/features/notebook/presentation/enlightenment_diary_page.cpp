@@ -64,6 +64,20 @@ constexpr qsizetype kReadInStepsFrom = 64 * 1024;
 // How much of a long note's content is read at once for its start: a screenful and more.
 constexpr qsizetype kNoteStartCharacters = 32 * 1024;
 
+// Whether a save that failed so surely left the note as it was: the server answered with a refusal, or
+// nothing was sent. Without an answer (no connection, the time limit) the server may have kept it.
+bool saveKeptNothing(const ApiError &failure)
+{
+    switch (failure.kind()) {
+    case ApiError::Kind::Status:
+    case ApiError::Kind::Refused:
+    case ApiError::Kind::MissingToken:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, QWidget *parent)
@@ -99,6 +113,7 @@ EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, 
 EnlightenmentDiaryPage::~EnlightenmentDiaryPage()
 {
     delete m_pasteKey;
+    endPictureEditing();
     delete m_quill;
 }
 
@@ -384,6 +399,7 @@ void EnlightenmentDiaryPage::applyLayout()
 
 void EnlightenmentDiaryPage::setQuill(const QString &content, bool readOnly)
 {
+    endPictureEditing();
     ++m_quillSession;
     m_readLength = {};
     auto *next = new RichTextController(this);
@@ -435,6 +451,7 @@ std::optional<qsizetype> EnlightenmentDiaryPage::lengthOf(const EnlightenmentDia
 
 void EnlightenmentDiaryPage::clearQuill()
 {
+    endPictureEditing();
     ++m_quillSession;
     m_readLength = {};
     delete m_quill;
@@ -489,9 +506,31 @@ void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
         draft.directoryId = m_selectedDirId;
     }
     m_savingSession.reset();
+    m_editPictures.emplace(note ? note->id : std::nullopt);
     m_editor->setDirectories(m_directories);
-    m_editor->start(draft, m_isNew, m_quill,
-                    DiaryToolbar::buildDiaryToolbar(m_api->diaryImageServer(), this, m_quill));
+    m_editor->start(draft, m_isNew, m_quill, DiaryToolbar::buildDiaryToolbar(pictureServer(), this, m_quill));
+}
+
+DiaryImageServer EnlightenmentDiaryPage::pictureServer() const
+{
+    if (!m_editPictures)
+        return m_api->diaryImageServer();
+    return m_editPictures->recording(m_api->diaryImageServer());
+}
+
+// The editor's controller goes (the note given up, or saved and shown): the pictures the editing uploaded
+// that neither the saved note, as last read, nor a save the server may have kept holds are deleted.
+void EnlightenmentDiaryPage::endPictureEditing()
+{
+    if (!m_editPictures)
+        return;
+    QString savedContent;
+    for (const EnlightenmentDiary &diary : std::as_const(m_diaries)) {
+        if (m_editPictures->noteId() && diary.id == m_editPictures->noteId())
+            savedContent = diary.content;
+    }
+    m_editPictures->end(savedContent, m_api->diaryImageServer());
+    m_editPictures.reset();
 }
 
 void EnlightenmentDiaryPage::cancelEdit()
@@ -539,6 +578,9 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
 
     m_savingSession = session;
     m_editor->setSaving(true);
+    // The content sent may be the note's from now on, even when the editing ends before the answer.
+    NoteEditPictures pictures = m_editPictures.value_or(NoteEditPictures(std::nullopt));
+    const int save = pictures.sent(note.content);
     std::optional<ApiError> failure;
     if (m_isNew) {
         const ApiResult<qint64> added = co_await m_api->addEnlightenmentDiary(note);
@@ -568,6 +610,8 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
         m_editor->setSaving(false);
     }
     if (failure) {
+        if (saveKeptNothing(*failure))
+            pictures.released(save);
         FloatingNote::show(this, QStringLiteral("保存失败: ") + failure->printed(), kRefusalNoticeTime,
                            FloatingNote::Tone::Error);
         co_return;
@@ -716,7 +760,7 @@ QCoro::Task<> EnlightenmentDiaryPage::handlePaste()
 {
     QPointer<RichTextController> controller = m_quill;
     const bool pictureDealtWith
-        = co_await DiaryImagePicker::pasteImageFromClipboard(m_api->diaryImageServer(), this, controller);
+        = co_await DiaryImagePicker::pasteImageFromClipboard(pictureServer(), this, controller);
     if (pictureDealtWith || !controller || controller->isReadOnly())
         co_return;
     const QString text = QApplication::clipboard()->text();

@@ -2,6 +2,7 @@
 
 #include "app_simple/models/enlightenment_diary.h"
 #include "app_simple/models/enlightenment_directory.h"
+#include "features/notebook/presentation/note_edit_pictures.h"
 #include "features/notebook/presentation/widgets/note_folder_entry.h"
 
 #include <QCoro/QCoroTask>
@@ -97,6 +98,9 @@ private:
     std::optional<qsizetype> lengthOf(const EnlightenmentDiary &note) const;
     void clearQuill();
     void startEditor(const EnlightenmentDiary *note);
+    // The server the editor's pictures go to, counted as the editing's.
+    DiaryImageServer pictureServer() const;
+    void endPictureEditing();
     bool takesPasteKey(QObject *target) const;
     QCoro::Task<> handlePaste();
     QCoro::Task<> pickDate();
@@ -129,6 +133,8 @@ private:
     // Counts the controllers made, so that late work knows whether its own is still the one shown.
     quint64 m_quillSession = 0;
     std::optional<quint64> m_savingSession;
+    // The pictures of the editing under way; none while reading.
+    std::optional<NoteEditPictures> m_editPictures;
     int m_loadGeneration = 0;
     quint64 m_noteChanges = 0;
     QHash<qint64, quint64> m_noteChangedAt;

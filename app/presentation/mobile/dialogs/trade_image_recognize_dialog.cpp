@@ -2,21 +2,15 @@
 
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
-#include "core/platform/platform_paths.h"
-#include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "core/utils/picture_bytes.h"
 #include "domain/entities/market_code.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
-#include "shared/widgets/file_picker.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,26 +19,10 @@ namespace {
 
 constexpr int kPreviewHeight = 260;
 constexpr int kPanelMargin = 20;
+constexpr int kPreviewCornerRadius = 8;
 constexpr int kHighlightMsecs = 150;
 
 const QString kFundSuffix = QStringLiteral(".OF");
-
-// The picture at the preview's height (narrower when it is very wide), with rounded corners.
-QPixmap previewOf(const QImage &image, int maxWidth)
-{
-    if (image.isNull())
-        return {};
-    const QImage scaled = image.scaled(maxWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap rounded(scaled.size());
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rounded.rect()), 8, 8);
-    painter.setClipPath(clip);
-    painter.drawImage(0, 0, scaled);
-    return rounded;
-}
 
 QString textOf(const QJsonValue &value)
 {
@@ -116,6 +94,7 @@ TradeImageRecognizeDialog::TradeImageRecognizeDialog(QWidget *context, ApiServic
               .picker = buildPickerView(pickerError),
               .pickerMessage = {pickerError, pickerError},
               .preview = buildPreviewView(previewError),
+              .previewPicture = m_preview,
               .previewMessage = {previewError, previewError},
               .busy = {.objectName = QStringLiteral("busyView"),
                        .text = QStringLiteral("AI 正在识别交易记录..."),
@@ -190,36 +169,24 @@ void TradeImageRecognizeDialog::dropped(const QStringList &paths)
 {
     if (isBusy() || paths.isEmpty() || paths.constFirst().isEmpty())
         return;
-    take(paths.constFirst());
-}
-
-// A file that reads as no picture is refused before anything is sent, however it came. One that cannot
-// be read at all is taken: its recognition then fails with "读取图片失败". It is read as the upload reads
-// it: a pipe or a device named like a picture is not even opened for long.
-void TradeImageRecognizeDialog::take(const QString &path)
-{
-    const std::optional<QByteArray> bytes
-        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
-    const int previewWidth = dialogWidth - 2 * kPanelMargin;
-    const std::expected<QImage, PictureBytes::Refusal> picture
-        = bytes ? PictureBytes::read(*bytes, QSize(previewWidth, kPreviewHeight)) : QImage();
-    if (!picture) {
-        refuse(ImageSizeGuard::refusalText(picture.error()));
-        return;
-    }
-    m_preview->setPixmap(previewOf(*picture, previewWidth));
-    choosePicture(path);
-    runRecognition();
+    take(paths.constFirst(), false);
 }
 
 // A picked picture over the size guard's limit is refused; a dropped one is not.
 void TradeImageRecognizeDialog::picked(const QString &path)
 {
-    if (const std::optional<QString> refusal = ImageSizeGuard::check(path)) {
-        refuse(*refusal);
-        return;
-    }
-    take(path);
+    take(path, true);
+}
+
+// A file that reads as no picture is refused before anything is sent, however it came. One that cannot
+// be read at all is taken: its recognition then fails with "读取图片失败". It is read as the upload reads
+// it: a pipe or a device named like a picture is not even opened for long.
+void TradeImageRecognizeDialog::take(const QString &path, bool sizeGuarded)
+{
+    takePicture(path, {.sizeGuarded = sizeGuarded,
+                       .unreadableTaken = true,
+                       .previewBounds = QSize(dialogWidth - 2 * kPanelMargin, kPreviewHeight),
+                       .cornerRadius = kPreviewCornerRadius});
 }
 
 // An empty message would leave the failure unseen and the button reading "开始识别".

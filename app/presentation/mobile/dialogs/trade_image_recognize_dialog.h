@@ -69,7 +69,7 @@ private:
     QWidget *buildTitleRow();
     QWidget *buildPickerView(QLabel *message);
     QWidget *buildPreviewView(QLabel *message);
-    void take(const QString &path);
+    void take(const QString &path, bool sizeGuarded);
     QCoro::Task<CodeCheck> checkCode(QJsonObject reply) const;
     QCoro::Task<CodeCheck> checkFundCode(QJsonObject reply) const;
 

@@ -1,7 +1,5 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
-#include "core/utils/image_size_guard.h"
-#include "core/utils/picture_bytes.h"
 #include "domain/entities/account_type.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/theme/app_theme.h"
@@ -11,12 +9,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
 
 QString extensionOf(const QString &path)
 {
@@ -59,6 +55,7 @@ FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiSe
               .picker = buildPickerView(pickerBox),
               .pickerMessage = {pickerError, pickerBox},
               .preview = buildPreviewView(previewBox),
+              .previewPicture = m_preview,
               .previewMessage = {previewError, previewBox},
               .busy = {.spinnerSize = 36,
                        .text = QStringLiteral("AI 正在识别中..."),
@@ -161,19 +158,7 @@ void FundImageRecognizeSubDialog::choose(const QString &path)
 {
     if (path.isEmpty() || isBusy())
         return;
-    const std::expected<QByteArray, QString> bytes = ImageSizeGuard::readChecked(path);
-    if (!bytes) {
-        m_imageBytes.clear();
-        refuse(bytes.error());
-        return;
-    }
-    m_imageBytes = *bytes;
-    const QSize previewSize(dialogWidth - 40, dialogHeight - 160);
-    const QImage preview = PictureBytes::read(m_imageBytes, previewSize).value_or(QImage());
-    m_preview->setPixmap(
-        QPixmap::fromImage(preview.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    choosePicture(path);
-    runRecognition();
+    takePicture(path, {.previewBounds = QSize(dialogWidth - 40, dialogHeight - 160)});
 }
 
 void FundImageRecognizeSubDialog::picked(const QString &path)
@@ -189,7 +174,7 @@ void FundImageRecognizeSubDialog::dropped(const QStringList &paths)
 QCoro::Task<ScreenshotRecognizeDialog::Outcome>
 FundImageRecognizeSubDialog::send(std::shared_ptr<RequestCancel> cancel)
 {
-    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
+    const QString image = QString::fromLatin1(pictureBytes().toBase64());
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
         AccountType::Fund, AccountType::currencySymbol(AccountType::Fund), image, imageTypeOf(picture()),
         std::move(cancel));

@@ -3,7 +3,6 @@
 #include "app_simple/services/api_service.h"
 #include "shared/widgets/screenshot_recognize_dialog.h"
 
-#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QStringList>
@@ -50,7 +49,6 @@ private:
     QWidget *buildPreviewView(QWidget *message);
 
     ApiService m_api;
-    QByteArray m_imageBytes;
 
     QLabel *m_preview = nullptr;
 };

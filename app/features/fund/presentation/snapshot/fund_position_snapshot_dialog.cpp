@@ -12,6 +12,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/recognition_merge.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
@@ -28,12 +29,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSnapshotRingDiameter = 16;
 // The fewest bytes a saved fund takes in the snapshot's reply ({"stockCode":""} and a comma): what its
 // entries weigh, for the choice of where they are read.
 constexpr qsizetype kLeastEntryBytes = 17;
+
+// Nothing picked and nothing typed: a card added and left alone.
+bool isBlankFundCard(const FundSnapshotRowInput &typed)
+{
+    return typed.code.isEmpty() && typed.fundText.trimmed().isEmpty() && typed.amountText.trimmed().isEmpty()
+           && typed.profitText.trimmed().isEmpty();
+}
 
 // What stands in the middle of the row area while it has no rows.
 QWidget *noRowsLine(std::initializer_list<QWidget *> parts)
@@ -374,12 +384,8 @@ void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
 // Before the saved snapshot is read (again, after a failure): what the user typed meanwhile stays.
 void FundPositionSnapshotDialog::clearBlankRows()
 {
-    const auto blank = [](const FundSnapshotRowInput &typed) {
-        return typed.code.isEmpty() && typed.fundText.trimmed().isEmpty() && typed.amountText.trimmed().isEmpty()
-               && typed.profitText.trimmed().isEmpty();
-    };
     for (FundSnapshotRowCard *row : QList<FundSnapshotRowCard *>(m_rows)) {
-        if (!blank(row->input()))
+        if (!isBlankFundCard(row->input()))
             continue;
         m_rows.removeOne(row);
         delete row;
@@ -407,6 +413,8 @@ QList<FundSnapshotRowInput> FundPositionSnapshotDialog::inputs() const
     return inputs;
 }
 
+// Funds recognised into a form that already holds some are put as the user answers: in place of them,
+// after them, or not at all.
 QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
 {
     if (m_recognizing)
@@ -417,10 +425,27 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
     const std::optional<QJsonObject> reply = co_await FundImageRecognizeSubDialog::recognize(this, m_api);
     if (!guard)
         co_return;
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply ? reply->value(QLatin1String("positions")).toArray() : QJsonArray());
+    const qsizetype recognised = std::count_if(taken.rows.begin(), taken.rows.end(),
+                                               [](const QJsonValue &entry) { return entry.isObject(); });
+    const qsizetype held = heldFunds();
+    if (reply && recognised > 0 && held > 0) {
+        QCoro::Task<RecognitionMerge::Answer> asking
+            = RecognitionMerge::ask(this, held, recognised + taken.dropped, QStringLiteral("只基金"));
+        const RecognitionMerge::Answer answer = co_await std::move(asking);
+        if (!guard)
+            co_return;
+        if (answer == RecognitionMerge::Answer::Cancel) {
+            m_recognizing = false;
+            showState();
+            co_return;
+        }
+        if (answer == RecognitionMerge::Answer::Replace)
+            removeAllFunds();
+    }
     m_recognizing = false;
     if (reply) {
-        const RecognitionLimit::Taken taken
-            = RecognitionLimit::take(reply->value(QLatin1String("positions")).toArray());
         for (const QJsonValue &entry : taken.rows) {
             if (entry.isObject())
                 addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
@@ -428,6 +453,28 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
         setError(RecognitionLimit::droppedText(taken.dropped));
     }
     showState();
+}
+
+// The funds of the form that are not blank cards: those with cards, those still to get one and those kept.
+qsizetype FundPositionSnapshotDialog::heldFunds() const
+{
+    const qsizetype cards
+        = std::ranges::count_if(m_rows, [](const FundSnapshotRowCard *row) { return !isBlankFundCard(row->input()); });
+    return cards + m_waiting.size() + m_kept.size();
+}
+
+// Every fund goes, cards, those still to get one and those kept; a batch of cards still to be made finds
+// none.
+void FundPositionSnapshotDialog::removeAllFunds()
+{
+    for (FundSnapshotRowCard *row : std::as_const(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    m_waiting.clear();
+    m_kept.clear();
+    m_keptSums.reset();
 }
 
 QCoro::Task<> FundPositionSnapshotDialog::save()

@@ -77,6 +77,8 @@ private:
     void makeWaitingCards();
     void removeRow(FundSnapshotRowCard *row);
     void clearBlankRows();
+    qsizetype heldFunds() const;
+    void removeAllFunds();
     QList<FundSnapshotRowInput> inputs() const;
     QCoro::Task<> fetchKeptNavs();
     FundSums keptSums();
