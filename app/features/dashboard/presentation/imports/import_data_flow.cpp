@@ -13,6 +13,7 @@
 #include "shared/widgets/blocking_progress_dialog.h"
 #include "shared/widgets/opener_group.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 
 #include <chrono>

@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 
+#include <QJsonArray>
 #include <QPointer>
 
 #include <algorithm>
