@@ -21,6 +21,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QTest>
 
