@@ -6,7 +6,9 @@
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab, the stock chart dialog's trades read page after page), the
 // condition editor, the account overview (wide, compact and an account's days), the fund plans dialog,
-// the note stock picker and the stock and fund snapshot editors.
+// the note stock picker and the stock and fund snapshot editors; the review dialog and the snapshot editors
+// saved while their rows still come, and a start whose stored notifications are far more than the program
+// keeps.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -16,6 +18,7 @@
 #include "app_simple/widgets/buy_condition_section.h"
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
+#include "app_simple/widgets/snapshot_password_dialog.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
@@ -99,6 +102,7 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -638,6 +642,50 @@ void unsetStopLossAlert(FakeJournalServer &server)
     NotificationCenter::instance().clearOnLogout();
 }
 
+// A start whose preferences hold fifty thousand notifications, far more than the program keeps: the
+// preferences read again as a start reads them, the notification centre's start-up step, then the bell's
+// list opened and read to the oldest notification the program keeps.
+void storedNotificationsAndTheBell(FakeJournalServer &)
+{
+    const qint64 count = 50000;
+    const QString records = aside<QString>([count] {
+        return QString::fromUtf8(joined(count, [](qint64 index) {
+            return "{\"id\":\"1741586400000_" + QByteArray::number(index)
+                   + "\",\"type\":\"stopLoss\",\"title\":\"止损提醒\",\"message\":\"股票"
+                   + QByteArray::number(index)
+                   + "(600519) 现价 9.000 元，已跌破止损价 10.000 元\",\"timestamp\":1741586400000,\"read\":true}";
+        }));
+    });
+    // Written by another program's preferences, as an earlier run left them, and read as a start reads them.
+    const QString file = StorageUtils::preferences().fileName();
+    StorageUtils::preferences().sync();
+    aside<bool>([&file, &records] {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("notification_records"), records);
+        earlier.sync();
+        return true;
+    });
+    StorageUtils::preferences().sync();
+    QCoro::Task<> starting = NotificationCenter::instance().init();
+    waitFor([&starting] { return starting.isReady(); });
+    Root root;
+    auto *bell = new NotificationBell(root.window.get());
+    bell->move(20, 20);
+    bell->show();
+    QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
+    waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
+    NotificationList *list = bell->panel()->list();
+    const int kept = int(NotificationCenter::maxRecords);
+    driveToLastRow([list, kept] {
+        scrollUntil(list, [list, kept] {
+            const QList<NotificationTile *> tiles = list->tiles();
+            return tiles.size() >= kept && !tiles.at(kept - 1)->visibleRegion().isEmpty();
+        });
+    });
+    QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
+    NotificationCenter::instance().clearOnLogout();
+}
+
 // --- Review tab ------------------------------------------------------------------------------------
 
 // As many reviews of nine plans each as the bound of objects lets through, their remarks filling the
@@ -739,9 +787,9 @@ void reviewCardPlans(FakeJournalServer &server)
         throw std::runtime_error("the review's plans were not brought to the last one");
 }
 
-// The dialog that writes today's review, with as many held stocks as the bound of objects, their names
-// filling the bytes: a row per stock to plan, the table filled to the line naming the stocks left out.
-void reviewDialog(FakeJournalServer &server)
+// As many held stocks as the bound of objects, their names filling the bytes, for the dialog that writes
+// today's review.
+void serveManyHeldStocks(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
     const QByteArray name = text(textBytes(count, 80));
@@ -750,6 +798,13 @@ void reviewDialog(FakeJournalServer &server)
                                + QByteArray::number(600000 + index) + "\",\"stockName\":" + name + '}';
                     })));
     server.setReply("POST", api("/dashboard/positions"), envelope("[]"));
+}
+
+// The dialog that writes today's review, with as many held stocks as the bound of objects: a row per stock
+// to plan, the table filled to the line naming the stocks left out.
+void reviewDialog(FakeJournalServer &server)
+{
+    serveManyHeldStocks(server);
     Root root;
     auto *dialog = new ReviewDiaryDialog(ApiService(), kAccountId, std::nullopt, root.window.get());
     dialog->show();
@@ -757,6 +812,43 @@ void reviewDialog(FakeJournalServer &server)
     waitFor([dialog] { return shown<QLabel>(dialog, QStringLiteral("leftOutNote")) != nullptr; });
     if (dialog->findChildren<ReviewStockRow *>().size() != LeftOutNote::maxItems)
         throw std::runtime_error("the review dialog's table was not filled");
+}
+
+// A visible button of `text` anywhere in the application (a question over a dialog), or null.
+QPushButton *shownButton(const QString &text)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *button = qobject_cast<QPushButton *>(widget);
+        if (button && button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// The same dialog saved while its rows still come: the description and a sentiment given as the first rows
+// show, 保存 pressed, the question naming the stocks without a plan answered "跳过保存", until the dialog
+// closes with the review saved.
+void reviewDialogSavedWhileRowsCome(FakeJournalServer &server)
+{
+    serveManyHeldStocks(server);
+    server.setReply("POST", api("/review/log/add"), envelope("1"));
+    Root root;
+    const QPointer<ReviewDiaryDialog> dialog
+        = new ReviewDiaryDialog(ApiService(), kAccountId, std::nullopt, root.window.get());
+    dialog->show();
+    waitFor([&dialog] { return shown<ReviewStockRow>(dialog) != nullptr; });
+    dialog->descriptionBox()->setPlainText(QStringLiteral("放量上攻"));
+    dialog->sentimentBox()->setCurrentIndex(2);
+    emit dialog->sentimentBox()->activated(2);
+    if (dialog->findChildren<ReviewStockRow *>().size() >= LeftOutNote::maxItems)
+        throw std::runtime_error("the review dialog's rows had all come before the save");
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("saveReviewButton")), Qt::LeftButton);
+    QPushButton *skip = nullptr;
+    waitFor([&skip] { return (skip = shownButton(QStringLiteral("跳过保存"))) != nullptr; });
+    QTest::mouseClick(skip, Qt::LeftButton);
+    waitFor([&dialog] { return !dialog || !dialog->isVisible(); });
+    if (server.requestsTo("POST", api("/review/log/add")).size() != 1)
+        throw std::runtime_error("the review was not saved once");
 }
 
 // --- Delivery-note import ----------------------------------------------------------------------------
@@ -1315,9 +1407,9 @@ void noteStockPicker(FakeJournalServer &server)
 
 // --- The snapshot editors -------------------------------------------------------------------------
 
-// A saved snapshot of as many positions as the bound of objects lets through, each priced by the quotes;
-// the stock editor opened until its card values every position at its quote.
-void stockSnapshotEditor(FakeJournalServer &server)
+// A saved snapshot of as many positions as the bound of objects lets through; the quotes of the codes asked,
+// as the server answers them.
+qint64 serveLargeStockSnapshot(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
     const QByteArray positions = array(count, [](qint64 index) {
@@ -1326,18 +1418,30 @@ void stockSnapshotEditor(FakeJournalServer &server)
     });
     server.setReply("GET", api("/account/snapshot"),
                     envelope("{\"totalAsset\":100000000,\"positions\":" + positions + '}'));
-    // The quotes of the codes asked, as the server answers: the card reaches its total with the last answer.
     server.setHandler("GET", api("/dashboard/quotes"), [](const RecordedRequest &request) {
         QJsonObject quotes;
         for (const QString &code : request.queryValue(QStringLiteral("codes")).split(u','))
             quotes.insert(code, 11);
         return FakeReply::envelope(quotes);
     });
-    Root root(QSize(1100, 800));
+    return count;
+}
+
+PositionSnapshotDialog::Inputs stockSnapshotInputs()
+{
     PositionSnapshotDialog::Inputs inputs;
     inputs.accountId = kAccountId;
     inputs.accountName = QStringLiteral("A股");
-    PositionSnapshotDialog::run(ApiService(), inputs, root.window.get());
+    return inputs;
+}
+
+// Such a snapshot, each position priced by the quotes; the stock editor opened until its card values every
+// position at its quote.
+void stockSnapshotEditor(FakeJournalServer &server)
+{
+    const qint64 count = serveLargeStockSnapshot(server);
+    Root root(QSize(1100, 800));
+    PositionSnapshotDialog::run(ApiService(), stockSnapshotInputs(), root.window.get());
     const QString valued = SnapshotRows::money(double(count) * 1100);
     waitFor([&root, &valued] {
         const auto *card = shown<QLabel>(root.window.get(), QStringLiteral("marketValueCard"));
@@ -1345,9 +1449,37 @@ void stockSnapshotEditor(FakeJournalServer &server)
     });
 }
 
-// A saved fund snapshot of as many funds as the bound of objects lets through; the fund editor opened
-// until its card sums every fund.
-void fundSnapshotEditor(FakeJournalServer &server)
+// The same editor saved while its rows still come: 保存快照 pressed as the first rows show, the login
+// password given, until the editor says the snapshot is saved.
+void stockSnapshotEditorSavedWhileRowsCome(FakeJournalServer &server)
+{
+    serveLargeStockSnapshot(server);
+    server.setReply("POST", api("/account/verifyPassword"), envelope("true"));
+    server.setReply("POST", api("/account/snapshot"),
+                    envelope("{\"totalMarketValue\":45097800,\"availableFund\":54902200}"));
+    Root root(QSize(1100, 800));
+    auto saved = PositionSnapshotDialog::run(ApiService(), stockSnapshotInputs(), root.window.get());
+    waitFor([&root] {
+        const auto *asset = shown<QLineEdit>(root.window.get(), QStringLiteral("totalAssetField"));
+        return asset && !asset->text().isEmpty() && shown<QWidget>(root.window.get(), QStringLiteral("snapshotRow"));
+    });
+    auto *dialog = shown<PositionSnapshotDialog>(root.window.get());
+    if (!dialog || dialog->findChildren<QWidget *>(QStringLiteral("snapshotRow")).size() >= PositionSnapshotDialog::maxRows)
+        throw std::runtime_error("the snapshot editor's rows had all come before the save");
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QLineEdit *password = nullptr;
+    waitFor([&root, &password] {
+        return (password = shown<QLineEdit>(root.window.get(), QStringLiteral("passwordField"))) != nullptr;
+    });
+    QTest::keyClicks(password, QStringLiteral("secret"));
+    QTest::keyClick(password, Qt::Key_Return);
+    waitFor([&root] { return shown<QLabel>(root.window.get(), QStringLiteral("resultTitle")) != nullptr; });
+    static_cast<QDialog *>(dialog)->reject();
+    waitFor([&saved] { return saved.isReady(); });
+}
+
+// A saved fund snapshot of as many funds as the bound of objects lets through.
+qint64 serveLargeFundSnapshot(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
     const QByteArray funds = array(count, [](qint64 index) {
@@ -1356,6 +1488,13 @@ void fundSnapshotEditor(FakeJournalServer &server)
     });
     server.setReply("GET", api("/account/snapshot"), envelope("{\"positions\":" + funds + '}'));
     server.setReply("GET", api("/dashboard/quotes"), envelope("{}"));
+    return count;
+}
+
+// Such a snapshot; the fund editor opened until its card sums every fund.
+void fundSnapshotEditor(FakeJournalServer &server)
+{
+    const qint64 count = serveLargeFundSnapshot(server);
     Root root(QSize(1100, 800));
     FundPositionSnapshotDialog::open(root.window.get(), ApiService(), kAccountId, QStringLiteral("基金"));
     const QString summed = QStringLiteral("¥ ") + FundSnapshotRules::figure(double(count) * 1000);
@@ -1363,6 +1502,24 @@ void fundSnapshotEditor(FakeJournalServer &server)
         const auto *card = shown<QLabel>(root.window.get(), QStringLiteral("totalMarketValue"));
         return card && card->text() == summed;
     });
+}
+
+// The same editor saved while its cards still come: 保存快照 pressed as the first cards show, until the
+// editor closes with the snapshot saved.
+void fundSnapshotEditorSavedWhileCardsCome(FakeJournalServer &server)
+{
+    serveLargeFundSnapshot(server);
+    server.setReply("POST", api("/stock/trade/fund/snapshot"), envelope("true"));
+    Root root(QSize(1100, 800));
+    auto saved = FundPositionSnapshotDialog::open(root.window.get(), ApiService(), kAccountId, QStringLiteral("基金"));
+    waitFor([&root] { return shown<QWidget>(root.window.get(), QStringLiteral("fundSnapshotRow")) != nullptr; });
+    auto *dialog = shown<FundPositionSnapshotDialog>(root.window.get());
+    if (!dialog || dialog->rows().size() >= FundPositionSnapshotDialog::maxRows)
+        throw std::runtime_error("the fund snapshot editor's cards had all come before the save");
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    waitFor([&saved] { return saved.isReady(); });
+    if (server.requestsTo("POST", api("/stock/trade/fund/snapshot")).size() != 1)
+        throw std::runtime_error("the fund snapshot was not saved once");
 }
 
 } // namespace
@@ -1378,9 +1535,11 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"note_stocks", noteStocks},
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
         {"unset_stop_loss_alert", unsetStopLossAlert},
+        {"stored_notifications_bell", storedNotificationsAndTheBell},
         {"review_tab", reviewTab},
         {"review_card_plans", reviewCardPlans},
         {"review_dialog", reviewDialog},
+        {"review_dialog_saved_while_rows_come", reviewDialogSavedWhileRowsCome},
         {"import_warnings", importWarnings},
         {"trade_records_page", tradeRecordsPage},
         {"position_trades", positionTrades},
@@ -1397,5 +1556,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"note_stock_picker", noteStockPicker},
         {"stock_snapshot_editor", stockSnapshotEditor},
         {"fund_snapshot_editor", fundSnapshotEditor},
+        {"stock_snapshot_editor_saved_while_rows_come", stockSnapshotEditorSavedWhileRowsCome},
+        {"fund_snapshot_editor_saved_while_cards_come", fundSnapshotEditorSavedWhileCardsCome},
     };
 }

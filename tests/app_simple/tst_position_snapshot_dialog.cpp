@@ -90,6 +90,7 @@ private slots:
     void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition_data();
     void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition();
     void theRowsOfALargeSnapshotFillABatchPerTurnInOrder();
+    void aSaveWhileTheRowsStillComeSendsEveryPositionOnce();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
@@ -370,6 +371,40 @@ void TestPositionSnapshotDialog::theRowsOfALargeSnapshotFillABatchPerTurnInOrder
         QCOMPARE(rowField(i, "stockSearchEdit")->text(), QStringLiteral("股票%1 (%2)").arg(i).arg(600000 + i));
     QCOMPARE(leftOutNote(), QStringLiteral("另有 5 只股票未显示，保存时原样保留"));
     QCOMPARE(card("marketValueCard"), SnapshotRows::money(cost));
+}
+
+// A save pressed while the rows of a large snapshot still come makes none of the rows left: it sends every
+// position once, the one the user changed on its row as changed.
+void TestPositionSnapshotDialog::aSaveWhileTheRowsStillComeSendsEveryPositionOnce()
+{
+    const int count = 3000;
+    QJsonArray positions;
+    for (int i = 0; i < count; ++i)
+        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, 10));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    qsizetype rowsAtSave = -1;
+    qsizetype rowsAfterSave = -1;
+    AfterFirstShown pressed(QStringLiteral("snapshotRow"), [&] {
+        // In the order they were made, laid out or not.
+        const QList<QWidget *> made = m_dialog->findChildren<QWidget *>(QStringLiteral("snapshotRow"));
+        rowsAtSave = made.size();
+        ImportDialogRig::type(made.at(1)->findChild<QLineEdit *>(QStringLiteral("quantityField")), QStringLiteral("7"));
+        save();
+        rowsAfterSave = m_dialog->findChildren<QWidget *>(QStringLiteral("snapshotRow")).size();
+    });
+    open(inputs());
+
+    QTRY_VERIFY(pressed.looked());
+    QVERIFY2(rowsAtSave > 1 && rowsAtSave < PositionSnapshotDialog::maxRows, qPrintable(QString::number(rowsAtSave)));
+    QCOMPARE(rowsAfterSave, rowsAtSave);
+    QTRY_VERIFY(passwordDialog());
+    ImportDialogRig::type(passwordDialog()->findChild<QLineEdit *>("passwordField"), QStringLiteral("secret"));
+    QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    QJsonArray sent = positions;
+    sent[1] = position("600001", "股票1", 7, 10);
+    QCOMPARE(m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject().value("positions").toArray(), sent);
 }
 
 void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount_data()

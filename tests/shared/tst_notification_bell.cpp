@@ -83,6 +83,7 @@ private slots:
     void emptyListSaysSo();
     void listScrollsBeyondItsHeight();
     void aFullListFillsInOrderToTheLast();
+    void fiftyThousandStoredNotificationsShowThoseKept();
     void tileShowsTitleTwoLinesAndTime();
     void tileRoutes_data();
     void tileRoutes();
@@ -337,6 +338,32 @@ void TestNotificationBell::aFullListFillsInOrderToTheLast()
     const QList<NotificationTile *> tiles = list->tiles();
     for (int index = 0; index < count; ++index)
         QCOMPARE(tiles.at(index)->messageText(), QStringLiteral("第%1条").arg(count - index));
+    QCOMPARE(list->widget()->height(), tiles.last()->geometry().bottom() + 1);
+}
+
+// Preferences holding fifty thousand notifications, far more than the centre keeps: the start reads those
+// kept, and the bell's panel fills with them, newest first, and makes no tile after the last.
+void TestNotificationBell::fiftyThousandStoredNotificationsShowThoseKept()
+{
+    const int kept = int(NotificationCenter::maxRecords);
+    QByteArray stored = "[";
+    for (int index = 0; index < 50000; ++index) {
+        stored += (index > 0 ? "," : "") + QByteArrayLiteral("{\"id\":\"") + QByteArray::number(index)
+                  + "_0\",\"type\":\"stopLoss\",\"title\":\"止损提醒\",\"message\":\"第"
+                  + QByteArray::number(index + 1) + "条\",\"timestamp\":1741586400000,\"read\":true}";
+    }
+    StorageUtils::preferences().setValue("notification_records", QString::fromUtf8(stored + ']'));
+    await(center().init());
+    NotificationPanel *panel = openPanel();
+    QVERIFY(panel);
+    NotificationList *list = panel->list();
+
+    // Until the list stops filling, or makes a tile beyond those kept.
+    QTRY_VERIFY2(!list->isFilling() || list->tiles().size() > kept, qPrintable(QString::number(list->tiles().size())));
+    const QList<NotificationTile *> tiles = list->tiles();
+    QCOMPARE(tiles.size(), kept);
+    for (int index = 0; index < kept; ++index)
+        QCOMPARE(tiles.at(index)->messageText(), QStringLiteral("第%1条").arg(index + 1));
     QCOMPARE(list->widget()->height(), tiles.last()->geometry().bottom() + 1);
 }
 

@@ -8,10 +8,12 @@
 #include "core/network/query_text.h"
 #include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -110,6 +112,11 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
 QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
+    if (request.bodyWriter) {
+        QFuture<QByteArray> writing = QtConcurrent::run(std::exchange(request.bodyWriter, nullptr));
+        co_await EndsAtExit::finished(writing);
+        request.jsonBody = writing.result();
+    }
     TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;

@@ -78,6 +78,14 @@ ApiRequest &ApiRequest::body(const OrderedJsonObject &json)
     return *this;
 }
 
+ApiRequest &ApiRequest::body(qsizetype items, std::function<OrderedJsonObject()> write)
+{
+    if (items < writtenAsideFromItems)
+        return body(write());
+    bodyWriter = [write = std::move(write)] { return write().toJson(); };
+    return *this;
+}
+
 ApiRequest &ApiRequest::multipart(QList<std::pair<QString, QString>> fields, FilePart filePart)
 {
     formFields = std::move(fields);

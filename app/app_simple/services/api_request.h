@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,6 +36,8 @@ struct ApiRequest
     QString path;
     QByteArray encodedQuery;
     std::optional<QByteArray> jsonBody;
+    // A body of many items still to be written, on a worker, when the request is sent (body(items, write)).
+    std::function<QByteArray()> bodyWriter;
     QList<std::pair<QString, QString>> formFields;
     std::optional<FilePart> file;
     Client client = Client::Shared;
@@ -75,6 +78,12 @@ struct ApiRequest
     }
 
     ApiRequest &body(const OrderedJsonObject &json);
+    // The body `write` makes of `items` items (a snapshot's positions, a review's plans): written at once
+    // for a few, on a worker as the request is sent from `writtenAsideFromItems` on, since tens of thousands
+    // of them written on the window's thread held it for a second. `write` runs on another thread: it may
+    // use what it holds and pure functions only.
+    static constexpr qsizetype writtenAsideFromItems = 1000;
+    ApiRequest &body(qsizetype items, std::function<OrderedJsonObject()> write);
     // multipart/form-data: the text fields in order, then the file part "file".
     ApiRequest &multipart(QList<std::pair<QString, QString>> fields, FilePart filePart);
 

@@ -371,16 +371,20 @@ ApiService::savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> posi
                                  std::optional<double> totalDebt,
                                  std::optional<double> totalMarketValue) const
 {
-    OrderedJsonObject body;
-    body.add(QStringLiteral("totalAsset"), totalAsset)
-        .addOrNull(QStringLiteral("totalDebt"), totalDebt)
-        .addOrNull(QStringLiteral("totalMarketValue"), totalMarketValue)
-        .add(QStringLiteral("positions"), positions);
+    const qsizetype items = positions.size();
+    const auto write = [positions = std::move(positions), totalAsset, totalDebt, totalMarketValue] {
+        OrderedJsonObject body;
+        body.add(QStringLiteral("totalAsset"), totalAsset)
+            .addOrNull(QStringLiteral("totalDebt"), totalDebt)
+            .addOrNull(QStringLiteral("totalMarketValue"), totalMarketValue)
+            .add(QStringLiteral("positions"), positions);
+        return body;
+    };
     return ApiCall::call<QJsonObject>(
         m_server,
         ApiRequest::post(QStringLiteral("/account/snapshot"))
             .query("accountId", accountId)
-            .body(body)
+            .body(items, write)
             .requireToken(),
         ReplyRule::strictOwn(QStringLiteral("保存快照失败: "), QStringLiteral("保存快照失败")),
         ApiData::object);
@@ -769,10 +773,14 @@ QCoro::Task<ApiResult<bool>> ApiService::stockTradeImport(qint64 accountId, QStr
 QCoro::Task<ApiResult<bool>> ApiService::saveFundSnapshot(qint64 accountId,
                                                           QList<OrderedJsonObject> items) const
 {
-    OrderedJsonObject body;
-    body.add(QStringLiteral("accountId"), accountId).add(QStringLiteral("items"), items);
+    const qsizetype count = items.size();
+    const auto write = [accountId, items = std::move(items)] {
+        OrderedJsonObject body;
+        body.add(QStringLiteral("accountId"), accountId).add(QStringLiteral("items"), items);
+        return body;
+    };
     return ApiCall::call<bool>(m_server,
-                               ApiRequest::post(QStringLiteral("/stock/trade/fund/snapshot")).body(body),
+                               ApiRequest::post(QStringLiteral("/stock/trade/fund/snapshot")).body(count, write),
                                ReplyRule::strict(QStringLiteral("保存基金快照失败: ")), ApiData::succeeded);
 }
 
@@ -834,7 +842,9 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
 QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(ReviewDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_server, ApiRequest::post(QStringLiteral("/review/log/add")).body(reviewBody(diary)),
+        m_server,
+        ApiRequest::post(QStringLiteral("/review/log/add"))
+            .body(diary.stockSuggestions.size(), [diary] { return reviewBody(diary); }),
         ReplyRule::strict(QStringLiteral("Failed to add review log: ")), ApiReaders::wholeNumber);
 }
 
@@ -842,7 +852,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary 
 {
     return ApiCall::call<Unit>(m_server,
                                ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id))
-                                   .body(reviewBody(diary)),
+                                   .body(diary.stockSuggestions.size(), [diary] { return reviewBody(diary); }),
                                ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
 }
 

@@ -11,6 +11,8 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/network/reply_reading.h"
+#include "core/utils/batches_per_turn.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "core/formatting/filled_figure.h"
 #include "shared/theme/app_theme.h"
@@ -29,8 +31,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -43,6 +45,9 @@ const QString kPlainHint = QStringLiteral(
 // The fewest bytes a saved position takes in the snapshot's reply ({"stockCode":""} and a comma): what its
 // entries weigh, for the choice of where they are read.
 constexpr qsizetype kLeastEntryBytes = 17;
+// From this many rows a save checks them on a worker: forty thousand checked on the window's thread held it
+// for most of a second.
+constexpr qsizetype kRowsCheckedAside = 1000;
 
 // A text of the snapshot (a code, a name) as it reads, or empty when there is none.
 QString plainText(const QJsonValue &value)
@@ -129,10 +134,10 @@ PositionSnapshotDialog::PositionSnapshotDialog(ApiService api, Inputs inputs, QW
       m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("PositionSnapshotDialog"));
-    m_editorBatch = new QTimer(this);
-    m_editorBatch->setSingleShot(true);
-    m_editorBatch->setInterval(0);
-    connect(m_editorBatch, &QTimer::timeout, this, &PositionSnapshotDialog::makeWaitingEditors);
+    m_editorBatches = new BatchesPerTurn(rowsPerTurn, [this](qsizetype count) { return makeWaitingEditors(count); },
+                                         this);
+    // A closed dialog makes no more rows while it waits to be deleted.
+    connect(this, &QDialog::finished, m_editorBatches, &BatchesPerTurn::stop);
     setPanel(buildPanel());
     ImportDialogParts::withoutDefaultButtons(panel());
     refresh();
@@ -437,7 +442,7 @@ void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot, SavedRow
     m_rows.append(std::move(saved.rows));
     m_keptTyped.append(std::move(saved.typed));
     m_keptFigures.reset();
-    makeWaitingEditors();
+    m_editorBatches->start();
 }
 
 // A row the user adds, or one read from his screenshot, is always shown: it goes after the rows on screen
@@ -478,21 +483,20 @@ void PositionSnapshotDialog::makeEditor()
     editor->show();
 }
 
-// The rows of the first kept positions while there is room for them, a batch now and a batch per turn
-// after: the user sees and edits the first while the others are made.
-void PositionSnapshotDialog::makeWaitingEditors()
+// The rows of the next `count` kept positions while there is room for them, a batch now and a batch per turn
+// after: the user sees and edits the first while the others are made. Whether any is still to get a row.
+bool PositionSnapshotDialog::makeWaitingEditors(qsizetype count)
 {
-    const qsizetype batch = std::min(waitingEditors(), rowsPerTurn);
+    const qsizetype batch = std::min(waitingEditors(), count);
     if (batch == 0)
-        return;
+        return false;
     for (qsizetype made = 0; made < batch; ++made) {
         m_keptTyped.removeFirst();
         makeEditor();
     }
     m_keptFigures.reset();
     refresh();
-    if (waitingEditors() > 0)
-        m_editorBatch->start();
+    return waitingEditors() > 0;
 }
 
 // How many kept rows are still to get a row of their own: a kept row waits only while there is room.
@@ -643,23 +647,30 @@ QCoro::Task<> PositionSnapshotDialog::save()
         co_return;
     }
     SnapshotRows::completeFromDisplay(m_rows);
-    const std::expected<QList<OrderedJsonObject>, QString> positions = SnapshotRows::positionsToSave(m_rows);
-    if (!positions) {
-        setError(positions.error());
+    // Every row is checked and sent from the form's data, those still to get a row of their own too: the save
+    // makes no row.
+    QPointer guard(this);
+    m_confirming = true;
+    refresh();
+    const SaveCheck checked = co_await checkForSave(m_rows);
+    if (!guard)
+        co_return;
+    m_confirming = false;
+    if (!checked.positions) {
+        setError(checked.positions.error());
         co_return;
     }
     if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
             {{SnapshotRows::number(m_totalAsset->text()), QStringLiteral("总资产")},
              {m_totalDebt ? SnapshotRows::number(m_totalDebt->text()) : 0.0, QStringLiteral("总负债")},
-             {checkedMarketValue(m_rows), QStringLiteral("持仓市值")}})) {
+             {checked.marketValue, QStringLiteral("持仓市值")}})) {
         setError(*tooLarge);
         co_return;
     }
     if (m_earlier == Earlier::None) {
-        co_await doSave(*positions);
+        co_await doSave(*checked.positions, checked.marketValue);
         co_return;
     }
-    QPointer guard(this);
     m_confirming = true;
     refresh();
     const bool accepted = co_await SnapshotPasswordDialog::confirm(m_api, this);
@@ -668,10 +679,28 @@ QCoro::Task<> PositionSnapshotDialog::save()
     m_confirming = false;
     refresh();
     if (accepted)
-        co_await doSave(*positions);
+        co_await doSave(*checked.positions, checked.marketValue);
 }
 
-QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions)
+// Runs on a worker for a large form: pure functions only.
+PositionSnapshotDialog::SaveCheck PositionSnapshotDialog::checkedForSave(const QList<SnapshotRow> &rows)
+{
+    SaveCheck checked{SnapshotRows::positionsToSave(rows)};
+    if (checked.positions)
+        checked.marketValue = checkedMarketValue(rows);
+    return checked;
+}
+
+QCoro::Task<PositionSnapshotDialog::SaveCheck> PositionSnapshotDialog::checkForSave(QList<SnapshotRow> rows)
+{
+    if (rows.size() < kRowsCheckedAside)
+        co_return checkedForSave(rows);
+    QFuture<SaveCheck> checking = QtConcurrent::run([rows = std::move(rows)] { return checkedForSave(rows); });
+    co_await EndsAtExit::finished(checking);
+    co_return checking.result();
+}
+
+QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions, double marketValue)
 {
     QPointer guard(this);
     m_saving = true;
@@ -680,8 +709,7 @@ QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions)
     const std::optional<double> totalDebt
         = m_inputs.isCredit ? std::optional<double>(SnapshotRows::number(m_totalDebt->text())) : std::nullopt;
     const ApiResult<QJsonObject> saved = co_await m_api.savePositionSnapshot(
-        m_inputs.accountId, positions, SnapshotRows::number(m_totalAsset->text()), totalDebt,
-        checkedMarketValue(m_rows));
+        m_inputs.accountId, positions, SnapshotRows::number(m_totalAsset->text()), totalDebt, marketValue);
     if (!guard)
         co_return;
     m_saving = false;
@@ -690,6 +718,8 @@ QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions)
         co_return;
     }
     m_result = *saved;
+    // The form is gone: the rows still to come are of no use.
+    m_editorBatches->stop();
     QWidget *result = buildResultView(*saved);
     m_views->addWidget(result);
     m_views->setCurrentWidget(result);

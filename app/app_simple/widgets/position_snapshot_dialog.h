@@ -12,14 +12,15 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <expected>
 #include <optional>
 
+class BatchesPerTurn;
 class ImportDialogFoot;
 class PlatformButton;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTimer;
 class QVBoxLayout;
 class SnapshotRowEditor;
 struct RecognizedHoldings;
@@ -87,7 +88,7 @@ private:
     void applySnapshot(const QJsonObject &snapshot, SavedRows saved);
     void appendShownRow(SnapshotRow row);
     void makeEditor();
-    void makeWaitingEditors();
+    bool makeWaitingEditors(qsizetype count);
     qsizetype waitingEditors() const;
     void addRow();
     void removeRow(SnapshotRowEditor *editor);
@@ -103,8 +104,17 @@ private:
     void removeAllRows();
     void applyRecognized(const RecognizedHoldings &holdings);
 
+    // The positions a save sends and their market value, or why the rows cannot be saved.
+    struct SaveCheck
+    {
+        std::expected<QList<OrderedJsonObject>, QString> positions;
+        double marketValue = 0;
+    };
+    static SaveCheck checkedForSave(const QList<SnapshotRow> &rows);
+    static QCoro::Task<SaveCheck> checkForSave(QList<SnapshotRow> rows);
+
     QCoro::Task<> save();
-    QCoro::Task<> doSave(QList<OrderedJsonObject> positions);
+    QCoro::Task<> doSave(QList<OrderedJsonObject> positions, double marketValue);
     void setError(const QString &text);
     void finish();
 
@@ -120,6 +130,7 @@ private:
     std::optional<CardFigures> m_keptFigures;
     Earlier m_earlier = Earlier::Loading;
     bool m_saving = false;
+    // From the press of "保存快照" until the rows are checked and the password given.
     bool m_confirming = false;
     QString m_error;
     std::optional<QJsonObject> m_result;
@@ -138,5 +149,5 @@ private:
     ImportDialogFoot *m_foot = nullptr;
     PlatformButton *m_saveButton = nullptr;
     // Makes the next batch of rows for saved positions that have room for one.
-    QTimer *m_editorBatch = nullptr;
+    BatchesPerTurn *m_editorBatches = nullptr;
 };

@@ -7,8 +7,77 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringView>
 
 #include <algorithm>
+
+namespace {
+
+// The longest text a stored record may take: its title and message are cut as every peer's text is, so a
+// record is a few hundred characters; anything far longer is no record of this list.
+constexpr qsizetype kMostRecordChars = 64 * 1024;
+
+qsizetype afterSpace(QStringView text, qsizetype at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+// Where the array element starting at `from` ends: at the comma or the bracket after it, outside every text
+// and nesting; -1 when it does not end within `kMostRecordChars`.
+qsizetype elementEnd(QStringView text, qsizetype from)
+{
+    const qsizetype limit = std::min(text.size(), from + kMostRecordChars + 1);
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype at = from; at < limit; ++at) {
+        const char16_t c = text[at].unicode();
+        if (inText) {
+            if (c == u'\\')
+                ++at;
+            else if (c == u'"')
+                inText = false;
+            continue;
+        }
+        if (c == u'"') {
+            inText = true;
+        } else if (c == u'{' || c == u'[') {
+            ++depth;
+        } else if (c == u'}' || c == u']') {
+            if (depth == 0)
+                return at;
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The texts of the first `most` elements of the JSON array `text`, found without reading what follows them:
+// a list stored longer than the centre keeps (by another version, or by hand) is read only as far as it is
+// kept. Ends early at a text that is no array and at an element that does not end.
+QList<QStringView> leadingElements(QStringView text, qsizetype most)
+{
+    QList<QStringView> elements;
+    qsizetype at = afterSpace(text, 0);
+    if (at >= text.size() || text[at] != u'[')
+        return elements;
+    at = afterSpace(text, at + 1);
+    while (elements.size() < most && at < text.size() && text[at] != u']') {
+        const qsizetype end = elementEnd(text, at);
+        if (end < 0)
+            break;
+        elements.append(text.sliced(at, end - at).trimmed());
+        if (text[end] != u',')
+            break;
+        at = afterSpace(text, end + 1);
+    }
+    return elements;
+}
+
+} // namespace
 
 NotificationCenter &NotificationCenter::instance()
 {
@@ -26,20 +95,26 @@ QCoro::Task<> NotificationCenter::init()
     co_return;
 }
 
-// A damaged list loads up to its first unreadable element.
+// A damaged list loads up to its first unreadable element. Only the records the centre keeps are read, each
+// on its own: fifty thousand stored records parsed whole held the start for more than a second. A list stored
+// longer than that is stored again as kept, so that the next start reads no more than it keeps.
 void NotificationCenter::load()
 {
     const std::optional<QString> stored = StorageUtils::getNotificationRecords();
     if (!stored || stored->isEmpty())
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8());
-    if (!document.isArray())
-        return;
-    for (const QJsonValue &element : document.array()) {
-        if (!element.isObject())
+    QList<QStringView> elements = leadingElements(*stored, maxRecords + 1);
+    const bool storedMore = elements.size() > maxRecords;
+    if (storedMore)
+        elements.removeLast();
+    for (QStringView element : std::as_const(elements)) {
+        const QJsonDocument document = QJsonDocument::fromJson(element.toUtf8());
+        if (!document.isObject())
             return;
-        m_records.append(NotificationRecord::fromJson(element.toObject()));
+        m_records.append(NotificationRecord::fromJson(document.object()));
     }
+    if (storedMore)
+        save();
 }
 
 void NotificationCenter::add(const QString &message, const QString &title, NotifType type,

@@ -2,13 +2,13 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
+#include "core/utils/batches_per_turn.h"
 #include "shared/notifications/bell_glyph.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,11 +36,11 @@ QPixmap silentBell(const QColor &color, qreal devicePixelRatio)
 } // namespace
 
 NotificationList::NotificationList(int width, NotificationTile::ItemTap onItemTap, QWidget *parent)
-    : QScrollArea(parent), m_width(width), m_onItemTap(std::move(onItemTap)), m_nextTiles(new QTimer(this))
+    : QScrollArea(parent),
+      m_width(width),
+      m_onItemTap(std::move(onItemTap)),
+      m_tileBatches(new BatchesPerTurn(tilesPerTurn, [this](qsizetype count) { return addTiles(count); }, this))
 {
-    m_nextTiles->setSingleShot(true);
-    m_nextTiles->setInterval(0);
-    connect(m_nextTiles, &QTimer::timeout, this, &NotificationList::addTiles);
     setObjectName(QStringLiteral("notificationList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -56,67 +56,68 @@ QList<NotificationTile *> NotificationList::tiles() const
     return m_made;
 }
 
+bool NotificationList::isFilling() const
+{
+    return m_tileBatches->isRunning();
+}
+
 // The old tiles go only after the event that changed the list: a tile's own click may have done it.
 void NotificationList::rebuild()
 {
-    m_nextTiles->stop();
+    m_tileBatches->stop();
     m_made.clear();
     if (QWidget *old = takeWidget()) {
         old->hide();
         old->deleteLater();
     }
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("notificationListContent"));
-    auto *column = new QVBoxLayout(content);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("notificationListContent"));
+    auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_records = NotificationCenter::instance().records();
     if (m_records.isEmpty()) {
         column->addWidget(emptyState());
-        content->setFixedSize(m_width, emptyHeight);
-        setWidget(content);
+        m_content->setFixedSize(m_width, emptyHeight);
+        setWidget(m_content);
         setFixedHeight(emptyHeight);
         emit rebuilt();
         return;
     }
-    for (int index = 0; index < std::min<int>(tilesPerTurn, m_records.size()); ++index) {
-        auto *tile = new NotificationTile(m_records.at(index), m_onItemTap, content);
-        column->addWidget(tile);
-        m_made.append(tile);
-    }
-    // The tiles are as wide as the list, less the scroll bar when they are too many to show at once; the
-    // first batch is more than the list shows whenever another batch follows.
-    m_tileWidth = m_width;
-    m_total = madeHeight(0, m_tileWidth);
-    if (m_total > maxHeight) {
-        m_tileWidth = m_width - verticalScrollBar()->sizeHint().width();
-        m_total = madeHeight(0, m_tileWidth);
-    }
-    content->setFixedSize(m_tileWidth, m_total);
-    setWidget(content);
+    m_tileBatches->start();
+    setWidget(m_content);
     setFixedHeight(qMin(m_total, maxHeight));
     emit rebuilt();
-    if (m_made.size() < m_records.size())
-        m_nextTiles->start();
 }
 
-// The next batch of tiles, under those made, the list's content growing by their height.
-void NotificationList::addTiles()
+// The next `count` tiles, under those made, the list's content growing by their height. The first batch,
+// made before the content is shown, sets the tiles' width: the list's, less the scroll bar when they are too
+// many to show at once (the first batch is more than the list shows whenever another batch follows).
+bool NotificationList::addTiles(qsizetype count)
 {
-    QWidget *content = widget();
     const int from = int(m_made.size());
-    const int end = std::min<int>(from + tilesPerTurn, m_records.size());
+    const int end = int(std::min(from + count, m_records.size()));
     for (int index = from; index < end; ++index) {
-        auto *tile = new NotificationTile(m_records.at(index), m_onItemTap, content);
-        content->layout()->addWidget(tile);
+        auto *tile = new NotificationTile(m_records.at(index), m_onItemTap, m_content);
+        m_content->layout()->addWidget(tile);
         m_made.append(tile);
     }
-    m_total += madeHeight(from, m_tileWidth);
-    content->setFixedSize(m_tileWidth, m_total);
-    for (NotificationTile *tile : m_made.sliced(from))
-        tile->show();
-    if (m_made.size() < m_records.size())
-        m_nextTiles->start();
+    if (from == 0) {
+        m_tileWidth = m_width;
+        m_total = madeHeight(0, m_tileWidth);
+        if (m_total > maxHeight) {
+            m_tileWidth = m_width - verticalScrollBar()->sizeHint().width();
+            m_total = madeHeight(0, m_tileWidth);
+        }
+    } else {
+        m_total += madeHeight(from, m_tileWidth);
+    }
+    m_content->setFixedSize(m_tileWidth, m_total);
+    if (from > 0) {
+        for (NotificationTile *tile : m_made.sliced(from))
+            tile->show();
+    }
+    return m_made.size() < m_records.size();
 }
 
 // The height of the tiles made from `from` on, each given `tileWidth`.

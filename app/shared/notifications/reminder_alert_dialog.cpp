@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/services/reminder_service.h"
+#include "core/utils/batches_per_turn.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,27 +66,25 @@ QString bulleted(const QStringList &lines, qsizetype from, qsizetype count)
     return bulleted.join(u'\n');
 }
 
-// The lines after the first batch, a batch per turn of the window's thread, at the end of the text; the
-// user may read and scroll meanwhile, and the timer goes with the box.
-void appendInBatches(QPlainTextEdit *list, const QStringList &lines)
+// The next `count` lines at the end of the box's text, the first of them as its text; whether any is left.
+bool setNextLines(QPlainTextEdit *list, const QStringList &lines, qsizetype &next, qsizetype count)
 {
-    auto *timer = new QTimer(list);
-    const auto appendNext = [list, timer, lines, next = ReminderAlertDialog::linesPerTurn]() mutable {
-        const qsizetype count = std::min(ReminderAlertDialog::linesPerTurn, lines.size() - next);
+    count = std::min(count, lines.size() - next);
+    if (next == 0) {
+        list->setPlainText(bulleted(lines, 0, count));
+    } else {
         QTextCursor end(list->document());
         end.movePosition(QTextCursor::End);
         end.insertText(u'\n' + bulleted(lines, next, count));
-        next += count;
-        if (next == lines.size())
-            timer->deleteLater();
-    };
-    QObject::connect(timer, &QTimer::timeout, list, appendNext);
-    timer->start(0);
+    }
+    next += count;
+    return next < lines.size();
 }
 
 // Every message in one scrolling text, which lays out only the lines in view. Tens of thousands of lines set
 // at once held the window's thread a few hundred milliseconds: the first batch shows with the alert, the rest
-// follow a batch per turn.
+// follow a batch per turn at the end of the text, while the user may read and scroll; the batches go with
+// the box.
 QWidget *messageList(const QStringList &lines)
 {
     auto *list = new QPlainTextEdit;
@@ -99,12 +97,13 @@ QWidget *messageList(const QStringList &lines)
     palette.setColor(QPalette::Base, AppTheme::surface());
     list->setPalette(palette);
     list->setFixedHeight(ReminderAlertDialog::listHeight);
-    const qsizetype first = std::min(ReminderAlertDialog::linesPerTurn, lines.size());
-    list->setPlainText(bulleted(lines, 0, first));
-    // What is added after is not the user's to undo, and its steps would hold every line twice.
+    // What is added is not the user's to undo, and its steps would hold every line twice.
     list->document()->setUndoRedoEnabled(false);
-    if (first < lines.size())
-        appendInBatches(list, lines);
+    auto *batches = new BatchesPerTurn(
+        ReminderAlertDialog::linesPerTurn,
+        [list, lines, next = qsizetype(0)](qsizetype count) mutable { return setNextLines(list, lines, next, count); },
+        list);
+    batches->start();
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "shared/rich_text/rich_text_controller.h"
 
+#include "core/utils/batches_per_turn.h"
 #include "shared/rich_text/delta_document.h"
 #include "shared/rich_text/delta_filler.h"
 #include "shared/rich_text/delta_reader.h"
@@ -59,11 +60,11 @@ QTextBlockFormat outOfList(QTextBlockFormat format)
 RichTextController::RichTextController(QObject *parent)
     : QObject(parent),
       m_document(new QTextDocument(this)),
-      m_styler(new RichTextStyler(m_document))
+      m_styler(new RichTextStyler(m_document)),
+      m_slices(new BatchesPerTurn(kFirstSliceLines, [this](qsizetype lines) { return fillSlice(lines); }, this))
 {
     connect(m_document, &QTextDocument::contentsChanged, this, &RichTextController::documentChanged);
-    m_fillTimer.setInterval(0);
-    m_fillTimer.callOnTimeout(this, &RichTextController::fillSlice);
+    connect(m_slices, &BatchesPerTurn::ended, this, &RichTextController::endFilling);
 }
 
 RichTextController::~RichTextController() = default;
@@ -101,38 +102,40 @@ void RichTextController::startFilling(DeltaDocument delta, qsizetype linesIn)
 {
     stopFilling();
     m_filler = std::make_unique<DeltaFiller>(m_document, std::move(delta), linesIn);
-    m_sliceLines = kFirstSliceLines;
-    fillSlice();
+    m_slices->setSize(kFirstSliceLines);
+    m_slices->start();
 }
 
-void RichTextController::fillSlice()
+// The next `lines` lines in, and the size of the slice after it; whether any line is left.
+bool RichTextController::fillSlice(qsizetype lines)
 {
-    if (!m_filler)
-        return;
     QElapsedTimer took;
     took.start();
-    if (!m_filler->fill(m_sliceLines)) {
-        const qint64 spent = std::max<qint64>(1, took.nsecsElapsed());
-        m_sliceLines = std::clamp<qsizetype>(m_sliceLines * kFillSliceTime.count() / spent, kFewestSliceLines,
-                                             kMostSliceLines);
-        m_fillTimer.start();
-        return;
-    }
+    if (m_filler->fill(lines))
+        return false;
+    const qint64 spent = std::max<qint64>(1, took.nsecsElapsed());
+    m_slices->setSize(std::clamp<qsizetype>(lines * kFillSliceTime.count() / spent, kFewestSliceLines,
+                                            kMostSliceLines));
+    return true;
+}
+
+// A read or a change of the whole content while lines are still to come puts them in first; the end of the
+// filling is told at the next turn.
+void RichTextController::fillRest() const
+{
+    if (m_filler)
+        m_slices->finish();
+}
+
+void RichTextController::endFilling()
+{
     stopFilling();
     emit contentFilled();
 }
 
-// A read or a change of the whole content while lines are still to come puts them in first; the next
-// turn then finds the filling done.
-void RichTextController::fillRest() const
-{
-    if (m_filler)
-        m_filler->fillAll();
-}
-
 void RichTextController::stopFilling()
 {
-    m_fillTimer.stop();
+    m_slices->stop();
     if (m_filler)
         m_linesIn = m_filler->linesIn();
     m_filler.reset();

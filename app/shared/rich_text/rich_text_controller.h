@@ -8,11 +8,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
 
+class BatchesPerTurn;
 class DeltaFiller;
 class QTextBlock;
 class QTextDocument;
@@ -36,8 +36,9 @@ public:
     void setContent(const DeltaDocument &delta);
     // The same for a note too long to go in at once: a slice of lines per turn of the event loop, each
     // sized to take about a frame with its layout, so that the window answers between slices. The first
-    // slice goes in before this returns. contentFilled() follows the last one. A read of the whole
-    // content, or a change, puts the rest in first; the selection and length() go by what is in.
+    // slice goes in before this returns. contentFilled() follows the last one, at a turn of the event loop
+    // (never inside this call or a read). A read of the whole content, or a change, puts the rest in first;
+    // the selection and length() go by what is in.
     void setContentInSteps(DeltaDocument delta);
     // Goes on with `whole`, which begins with the lines given to setContentInSteps before (a long note's
     // start, shown while the whole was read): the lines in stay, and the rest follows in steps.
@@ -91,8 +92,9 @@ signals:
 
 private:
     void startFilling(DeltaDocument delta, qsizetype linesIn);
-    void fillSlice();
+    bool fillSlice(qsizetype lines);
     void fillRest() const;
+    void endFilling();
     void stopFilling();
     RichTextSelection clamped(RichTextSelection selection) const;
     RichTextSelection shifted(int index, int removed, int added) const;
@@ -107,10 +109,10 @@ private:
     QTextDocument *m_document;
     RichTextStyler *m_styler;
     std::unique_ptr<DeltaFiller> m_filler;
-    // Lines of the last filling in steps in the document; the next slice's size.
+    // Lines of the last filling in steps in the document; its slices, each sized by the time the one before
+    // took.
     qsizetype m_linesIn = 0;
-    qsizetype m_sliceLines = 0;
-    QTimer m_fillTimer;
+    BatchesPerTurn *m_slices;
     RichTextSelection m_selection = RichTextSelection::collapsed(0);
     QJsonObject m_pending;
     bool m_readOnly = false;

@@ -1,12 +1,12 @@
 #include "shared/widgets/scroll_feed.h"
 
+#include "core/utils/batches_per_turn.h"
 #include "shared/widgets/height_keeping_box.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -24,16 +24,11 @@ ScrollFeed::ScrollFeed(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent),
       m_orientation(orientation),
       m_blocks(new HeightKeepingBox(orientation, this, 0)),
-      m_check(new QTimer(this))
+      m_batches(new BatchesPerTurn(defaultBatch, [this](qsizetype rows) { return nextBatch(int(rows)); }, this))
 {
     // The feed grows to the length of its blocks as soon as one is added, before the scroll area around it
     // follows: squeezed for a turn into the old length, every row made before was laid out twice a step.
     m_blocks->setSizeConstraint(QLayout::SetMinimumSize);
-    // One batch per turn of the event loop: the check runs once the rows just made have been laid out
-    // and the scroll area's range follows them, so it never makes a second batch on a stale measure.
-    m_check->setSingleShot(true);
-    m_check->setInterval(0);
-    connect(m_check, &QTimer::timeout, this, &ScrollFeed::check);
 }
 
 void ScrollFeed::setSpacing(int spacing)
@@ -48,7 +43,7 @@ void ScrollFeed::setSpacing(int spacing)
 
 void ScrollFeed::setBatch(int rows)
 {
-    m_batch = std::max(1, rows);
+    m_batches->setSize(rows);
 }
 
 void ScrollFeed::reset(int total, MakeRow make)
@@ -66,9 +61,9 @@ void ScrollFeed::reset(int total, MakeRow make)
     m_make = std::move(make);
     m_total = std::max(0, total);
     m_made = 0;
-    makeUpTo(std::min(m_total, m_batch));
+    makeUpTo(std::min(m_total, int(m_batches->size())));
     follow();
-    m_check->start();
+    m_batches->startNextTurn();
 }
 
 void ScrollFeed::reach(int index)
@@ -93,7 +88,7 @@ void ScrollFeed::toLastRow()
     if (!bar())
         return;
     m_toLastRowAt = bar()->value();
-    stepToLastRow();
+    m_batches->start();
 }
 
 // Home and End that reach the scroll area: no part of a row took them (a text box keeps its own). The kind
@@ -121,7 +116,7 @@ void ScrollFeed::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     follow();
-    m_check->start();
+    m_batches->startNextTurn();
 }
 
 // The nearest scroll area around the feed: its range changes as rows are laid out and as its view is
@@ -134,16 +129,16 @@ void ScrollFeed::follow()
     if (area == m_area)
         return;
     if (m_area) {
-        m_area->verticalScrollBar()->disconnect(m_check);
-        m_area->horizontalScrollBar()->disconnect(m_check);
+        m_area->verticalScrollBar()->disconnect(m_batches);
+        m_area->horizontalScrollBar()->disconnect(m_batches);
         m_area->removeEventFilter(this);
     }
     m_area = area;
     if (!area)
         return;
     area->installEventFilter(this);
-    connect(bar(), &QScrollBar::valueChanged, m_check, qOverload<>(&QTimer::start));
-    connect(bar(), &QScrollBar::rangeChanged, m_check, qOverload<>(&QTimer::start));
+    connect(bar(), &QScrollBar::valueChanged, m_batches, &BatchesPerTurn::startNextTurn);
+    connect(bar(), &QScrollBar::rangeChanged, m_batches, &BatchesPerTurn::startNextTurn);
 }
 
 // The bar of the scroll area that runs along the feed.
@@ -154,14 +149,21 @@ QScrollBar *ScrollFeed::bar() const
     return m_orientation == Qt::Horizontal ? m_area->horizontalScrollBar() : m_area->verticalScrollBar();
 }
 
-// Makes the next batch when the last row made lies less than a view's length beyond the view (below it,
-// or to its right for a row).
-void ScrollFeed::check()
+// A turn's batch: a step of End while it runs, else the next rows when the view nears the last one made.
+// Whether another turn is due at once; otherwise the next comes when the scroll area's range or value
+// changes, once the rows just made have been laid out, so that no batch is made on a stale measure.
+bool ScrollFeed::nextBatch(int rows)
 {
-    if (m_toLastRowAt >= 0) {
-        stepToLastRow();
-        return;
-    }
+    if (m_toLastRowAt >= 0)
+        return stepToLastRow(rows);
+    check(rows);
+    return false;
+}
+
+// Makes the next `rows` rows when the last row made lies less than a view's length beyond the view (below
+// it, or to its right for a row).
+void ScrollFeed::check(int rows)
+{
     if (m_made >= m_total || !m_area || !isVisible())
         return;
     QWidget *view = m_area->viewport();
@@ -171,25 +173,24 @@ void ScrollFeed::check()
     const int length = across ? view->width() : view->height();
     if (end - length > length)
         return;
-    makeUpTo(std::min(m_total, m_made + m_batch));
+    makeUpTo(std::min(m_total, m_made + rows));
 }
 
-// One step of End: the next batch, and the bar at the end of what is laid out. The next step comes at the next
-// turn, once the batch is laid out, and with every row made, as the range follows the last ones; a bar that is
-// no longer where the last step put it was moved by the user.
-void ScrollFeed::stepToLastRow()
+// One step of End: the next `rows` rows, and the bar at the end of what is laid out. The next step comes at the
+// next turn, once the batch is laid out, and with every row made, as the range follows the last ones; a bar
+// that is no longer where the last step put it was moved by the user. Whether rows were made.
+bool ScrollFeed::stepToLastRow(int rows)
 {
     QScrollBar *along = bar();
     if (!along || !isVisible() || along->value() != m_toLastRowAt || (m_made >= m_total && lastRowShown())) {
         m_toLastRowAt = -1;
-        return;
+        return false;
     }
     const bool more = m_made < m_total;
-    makeUpTo(std::min(m_total, m_made + m_batch));
+    makeUpTo(std::min(m_total, m_made + rows));
     along->setValue(along->maximum());
     m_toLastRowAt = along->value();
-    if (more)
-        m_check->start();
+    return more;
 }
 
 // Whether the last row is laid out at the feed's end and lies whole in the view (the view's length at most, when

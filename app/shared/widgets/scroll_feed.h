@@ -6,10 +6,10 @@
 
 #include <functional>
 
+class BatchesPerTurn;
 class QAbstractScrollArea;
 class QBoxLayout;
 class QScrollBar;
-class QTimer;
 
 // A column of rows made as the user scrolls toward its end, for a list whose rows are widgets (cards that
 // open and close, rows with their own buttons) inside a scroll area. A list the server fills may hold tens
@@ -72,8 +72,9 @@ protected:
 private:
     QScrollBar *bar() const;
     void follow();
-    void check();
-    void stepToLastRow();
+    bool nextBatch(int rows);
+    void check(int rows);
+    bool stepToLastRow(int rows);
     bool lastRowShown() const;
     int rowsLength() const;
     void makeUpTo(int end);
@@ -84,10 +85,10 @@ private:
     QBoxLayout *m_blocks;
     QList<QPointer<QWidget>> m_madeRows;
     int m_spacing = 0;
-    QTimer *m_check;
+    // A batch at a turn once the rows made have been laid out, when the view nears the last row or End runs.
+    BatchesPerTurn *m_batches;
     QPointer<QAbstractScrollArea> m_area;
     MakeRow m_make;
-    int m_batch = defaultBatch;
     int m_total = 0;
     int m_made = 0;
     // Where End last put the bar while it runs; -1 when it does not.

@@ -57,6 +57,8 @@ private slots:
     void storedRecordsLoadLeniently_data();
     void storedRecordsLoadLeniently();
     void damagedListLoadsUpToTheFirstBadElement();
+    void aStoredListLongerThanKeptIsReadOnlyAsFarAsKept_data();
+    void aStoredListLongerThanKeptIsReadOnlyAsFarAsKept();
     void clearOnLogoutEmptiesAndTheSequenceGoesOn();
 
 private:
@@ -249,6 +251,66 @@ void TestNotificationCenter::damagedListLoadsUpToTheFirstBadElement()
     QCOMPARE(center().records().size(), 2);
     QCOMPARE(center().records().at(1).id, QStringLiteral("2_0"));
     QCOMPARE(center().unreadCount().value(), 1);
+}
+
+void TestNotificationCenter::aStoredListLongerThanKeptIsReadOnlyAsFarAsKept_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<int>("storedAfter");
+
+    const auto record = [](int index) {
+        return "{\"id\":\"" + QByteArray::number(index) + "_0\",\"type\":\"stopLoss\",\"title\":\"止损提醒\","
+               "\"message\":\"股票" + QByteArray::number(index) + "(600519) 已跌破止损价\",\"timestamp\":"
+               + QByteArray::number(1741586400000 - index) + ",\"read\":" + (index % 2 ? "true" : "false") + '}';
+    };
+    QByteArray fiftyThousand = "[";
+    for (int index = 0; index < 50000; ++index)
+        fiftyThousand += (index > 0 ? ",\n " : "") + record(index);
+    fiftyThousand += ']';
+    QTest::newRow("fifty thousand, stored again as kept") << fiftyThousand << 200 << 100 << 200;
+    // Read up to a record too long to be one, and as far as the text goes when it is cut short; stored
+    // again only when more than kept was stored.
+    QTest::newRow("a record that never ends")
+        << "[" + record(0) + "," + record(1) + ",{\"message\":\"" + QByteArray(200000, 'x') << 2 << 1 << 0;
+    QTest::newRow("a list cut short") << "[" + record(0) + " , " + record(1) + ",{\"id\":\"2_0\",\"title" << 2 << 1 << 0;
+    QTest::newRow("commas and brackets inside texts")
+        << QByteArray(R"([{"id":"a,]}[{","message":"\"],"}, {"id":"b"}])") << 2 << 2 << 0;
+}
+
+// Fifty thousand stored notifications (the centre keeps 200) held the start for more than a second when they
+// were all parsed: only those kept are read, newest first, each as stored, and the list is stored again as
+// kept so that the next start reads no more.
+void TestNotificationCenter::aStoredListLongerThanKeptIsReadOnlyAsFarAsKept()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, loaded);
+    QFETCH(int, unread);
+    QFETCH(int, storedAfter);
+    store(stored);
+
+    await(center().init());
+
+    QCOMPARE(center().records().size(), loaded);
+    QCOMPARE(center().unreadCount().value(), unread);
+    if (loaded == 200) {
+        for (int index = 0; index < loaded; ++index) {
+            QCOMPARE(center().records().at(index).id, QStringLiteral("%1_0").arg(index));
+            QCOMPARE(center().records().at(index).timestamp, 1741586400000 - index);
+        }
+    } else if (QTest::currentDataTag() == QByteArrayLiteral("commas and brackets inside texts")) {
+        QCOMPARE(center().records().at(0).id, QStringLiteral("a,]}[{"));
+        QCOMPARE(center().records().at(0).message, QStringLiteral("\"],"));
+        QCOMPARE(center().records().at(1).id, QStringLiteral("b"));
+    }
+    if (storedAfter > 0) {
+        const QJsonArray kept = storedList();
+        QCOMPARE(kept.size(), storedAfter);
+        QCOMPARE(kept.last().toObject().value("id").toString(), QStringLiteral("199_0"));
+    } else {
+        QCOMPARE(StorageUtils::preferences().value(kRecords).toString(), QString::fromUtf8(stored));
+    }
 }
 
 void TestNotificationCenter::clearOnLogoutEmptiesAndTheSequenceGoesOn()

@@ -8,6 +8,7 @@
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
+#include "support/after_first_shown.h"
 #include "support/journal_server_fixture.h"
 #include "support/scroll_to_end.h"
 #include "support/test_main.h"
@@ -589,7 +590,8 @@ void TestReminderService::manyLongAlertsAreAllListedCut()
         QVERIFY(record.message.size() <= PeerText::maxLength);
 }
 
-// A day of thousands of stop-loss alerts: the alert shows with the first of them, and its box fills, in the
+// A day of thousands of stop-loss alerts: the alert shows with the first of them (the box still holds fewer
+// than all at the turn after it opened: every line set at once held the window), and its box fills, in the
 // positions' order, to the last, which the user reaches by scrolling while it fills.
 void TestReminderService::thousandsOfAlertsFillTheBoxInOrder()
 {
@@ -602,10 +604,17 @@ void TestReminderService::thousandsOfAlertsFillTheBoxInOrder()
     serveAccounts({account(1, "A")});
     servePositions({{"1", held}});
     auto service = makeService();
+    int linesAfterFirstTurn = -1;
+    AfterFirstShown opened(QStringLiteral("reminderAlertLines"), [this, &linesAfterFirstTurn] {
+        linesAfterFirstTurn = alert()->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines"))->blockCount();
+    });
 
     runOnce(*service);
 
     QTRY_VERIFY(alert());
+    QTRY_VERIFY(opened.looked());
+    QVERIFY2(linesAfterFirstTurn >= ReminderAlertDialog::linesPerTurn && linesAfterFirstTurn < count,
+             qPrintable(QString::number(linesAfterFirstTurn)));
     auto *list = alert()->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines"));
     QVERIFY(list);
     QVERIFY(list->document()->firstBlock().text().startsWith(QStringLiteral("• 股票1(")));

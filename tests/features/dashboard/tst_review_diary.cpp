@@ -16,6 +16,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/scroll_feed.h"
+#include "support/after_first_shown.h"
 #include "support/resize_count.h"
 #include "support/client_replies.h"
 #include "support/engine_device.h"
@@ -224,6 +225,7 @@ private slots:
     void missingPlansAskAndSkipSavesThemEmpty();
     void hundredsOfHeldStocksShowTheFirstRows();
     void theRowsFillABatchAtATimeInOrderToTheLast();
+    void aSaveWhileTheRowsComeMakesNoRowAndSendsEveryPlanOnce();
     void aNewReviewSendsTheRequestModel();
     void editingSendsTheReviewBackUnchanged();
     void thePublicFlagShowsACheckWhenOn_data();
@@ -891,6 +893,63 @@ void ReviewDiaryTest::theRowsFillABatchAtATimeInOrderToTheLast()
         QCOMPARE(shown.at(i)->findChild<QLabel *>("rowStockName")->text(), QStringLiteral("股票%1").arg(i));
     const QLabel *note = dialog->findChild<QLabel *>("leftOutNote");
     QVERIFY(note->mapTo(dialog, QPoint()).y() >= shown.last()->mapTo(dialog, QPoint(0, shown.last()->height())).y());
+}
+
+// A save pressed while the rows still come makes none of the rows left (two hundred made in one turn held the
+// window): it sends every stock's plan once, the one the user set on a row, the stored ones of the stocks still
+// to get a row, a stored note longer than a row keeps cut as the row's box cuts it.
+void ReviewDiaryTest::aSaveWhileTheRowsComeMakesNoRowAndSendsEveryPlanOnce()
+{
+    QJsonArray held;
+    for (int i = 0; i < 230; ++i)
+        held.append(QJsonObject{{"id", i + 1}, {"stockCode", QString::number(600000 + i)},
+                                {"stockName", QStringLiteral("股票%1").arg(i)}});
+    server().setReply("GET", stocksPath, FakeReply::envelope(held));
+    const QString kept = QString(150, QChar(u'注')) + QStringLiteral("😀").repeated(50);
+    ReviewDiary stored;
+    stored.id = 44;
+    stored.accountId = 12;
+    stored.reviewDate = 20240305;
+    stored.marketSentiment = QStringLiteral("0-25情绪冰点");
+    stored.reviewRemark = QStringLiteral("早盘恐慌");
+    for (const int place : {150, 220}) {
+        StockSuggestion plan;
+        plan.stockCode = QString::number(600000 + place);
+        plan.stockName = QStringLiteral("股票%1").arg(place);
+        plan.suggestion = QStringLiteral("观望");
+        plan.addDescription = kept + QStringLiteral("多出的字");
+        stored.stockSuggestions.append(plan);
+    }
+    ReviewDiaryDialog *dialog = nullptr;
+    qsizetype rowsBefore = -1;
+    qsizetype rowsAfter = -1;
+    AfterFirstShown pressed(QStringLiteral("reviewStockRow"), [&] {
+        rowsBefore = dialog->findChildren<ReviewStockRow *>().size();
+        rows(dialog).at(0)->suggestionBox()->setCurrentIndex(1);
+        dialog->findChild<QPushButton *>("saveReviewButton")->click();
+        rowsAfter = dialog->findChildren<ReviewStockRow *>().size();
+    });
+    dialog = openDialog(stored);
+
+    QTRY_VERIFY(pressed.looked());
+    QVERIFY2(rowsBefore > 0 && rowsBefore < 200, qPrintable(QString::number(rowsBefore)));
+    QCOMPARE(rowsAfter, rowsBefore);
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    press(alert, "跳过保存");
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "44").size(), 1);
+    const QJsonArray sent = server().requestsTo("PUT", updatePrefix + "44").first().jsonBody().toObject()
+                                .value("stockSuggestions").toArray();
+    QCOMPARE(sent.size(), 230);
+    for (int i = 0; i < sent.size(); ++i) {
+        const QJsonObject plan = sent.at(i).toObject();
+        QCOMPARE(plan.value("stockCode").toString(), QString::number(600000 + i));
+        const QString expected = i == 0 ? QStringLiteral("加仓") : i == 150 || i == 220 ? QStringLiteral("观望") : QString();
+        QCOMPARE(plan.value("suggestion").toString(), expected);
+    }
+    // Stock 150 gets a row, not made at the save; stock 220 is past the rows and keeps its note as stored.
+    QCOMPARE(sent.at(150).toObject().value("addDescription").toString(), kept);
+    QCOMPARE(sent.at(220).toObject().value("addDescription").toString(), kept + QStringLiteral("多出的字"));
 }
 
 void ReviewDiaryTest::aNewReviewSendsTheRequestModel()

@@ -351,6 +351,44 @@ private slots:
         delete dialog;
     }
 
+    // A save pressed while the cards of a large snapshot still come makes none of the cards left: it sends
+    // every fund once, the one the user changed on its card as changed.
+    void aSaveWhileTheCardsStillComeSendsEveryFundOnce()
+    {
+        const int count = 3000;
+        QJsonArray saved;
+        QJsonArray sent;
+        for (int i = 0; i < count; ++i) {
+            const QJsonObject fund{{"stockCode", QStringLiteral("%1").arg(100000 + i)},
+                                   {"stockName", QStringLiteral("基金%1").arg(i)}, {"amount", 1000 + i}, {"profit", 1}};
+            saved.append(fund);
+            sent.append(fund);
+        }
+        sent[1] = QJsonObject{{"stockCode", "100001"}, {"stockName", "基金1"}, {"amount", 7.0}, {"profit", 1}};
+        m_fixture.server->setReply("GET", kSnapshotPath,
+                                   FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), saved}}));
+        QPointer<FundPositionSnapshotDialog> dialog;
+        qsizetype cardsAtSave = -1;
+        qsizetype cardsAfterSave = -1;
+        AfterFirstShown pressed(QStringLiteral("fundSnapshotRow"), [&] {
+            cardsAtSave = dialog->rows().size();
+            dialog->rows().at(1)->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("7"));
+            dialog->findChild<QPushButton *>("saveButton")->click();
+            cardsAfterSave = dialog->rows().size();
+        });
+        dialog = shownDialog();
+
+        QTRY_VERIFY(pressed.looked());
+        QVERIFY2(cardsAtSave > 1 && cardsAtSave < FundPositionSnapshotDialog::maxRows,
+                 qPrintable(QString::number(cardsAtSave)));
+        QCOMPARE(cardsAfterSave, cardsAtSave);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().jsonBody().toObject().value("items")
+                     .toArray(),
+                 sent);
+        delete dialog;
+    }
+
     void refusalsSendNothingAndAFailureKeepsTheRows()
     {
         m_fixture.server->setReply("POST", kSnapshotSavePath,

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/review/review_batched_flow.h"
 
 #include "app_simple/widgets/flow_layout.h"
+#include "core/utils/batches_per_turn.h"
 #include "features/dashboard/presentation/review/review_more_button.h"
 #include "shared/widgets/height_keeping_box.h"
 
@@ -11,7 +12,7 @@
 ReviewBatchedFlow::ReviewBatchedFlow(int spacing, qsizetype batch, QWidget *parent)
     : QWidget(parent),
       m_spacing(spacing),
-      m_batch(std::max<qsizetype>(1, batch)),
+      m_batches(new BatchesPerTurn(batch, [this](qsizetype count) { return addBlock(count); }, this)),
       m_column(new HeightKeepingBox(Qt::Vertical, this, spacing))
 {
 }
@@ -20,13 +21,14 @@ void ReviewBatchedFlow::start(qsizetype total, qsizetype first, MakeItem make)
 {
     m_total = std::max<qsizetype>(0, total);
     m_make = std::move(make);
-    addItems(first);
+    showMoreButton(first > 0 ? m_batches->batchNow(first) : m_items.size() < m_total);
 }
 
-void ReviewBatchedFlow::addItems(qsizetype count)
+// The next `count` items, in a block of their own; whether any is left.
+bool ReviewBatchedFlow::addBlock(qsizetype count)
 {
     const qsizetype from = m_items.size();
-    const qsizetype end = std::min(m_total, from + std::max<qsizetype>(0, count));
+    const qsizetype end = std::min(m_total, from + count);
     if (end > from) {
         auto *block = new QWidget(this);
         auto *flow = new FlowLayout(block, m_spacing);
@@ -39,14 +41,20 @@ void ReviewBatchedFlow::addItems(qsizetype count)
         m_column->insertWidget(m_column->count() - (m_more ? 1 : 0), block);
         block->setVisible(true);
     }
-    if (m_items.size() >= m_total) {
+    return m_items.size() < m_total;
+}
+
+// "加载更多" under the items while some are left, making the next batch at each press.
+void ReviewBatchedFlow::showMoreButton(bool itemsLeft)
+{
+    if (!itemsLeft) {
         dropMoreButton();
         return;
     }
     if (m_more)
         return;
     m_more = new ReviewMoreButton(this);
-    connect(m_more, &QPushButton::clicked, this, [this] { addItems(m_batch); });
+    connect(m_more, &QPushButton::clicked, this, [this] { showMoreButton(m_batches->batchNow()); });
     m_column->addWidget(m_more, 0, Qt::AlignLeft);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BatchesPerTurn;
 class HeightKeepingBox;
 class ReviewMoreButton;
 
@@ -25,18 +26,19 @@ public:
 
     // Makes the first `first` of `total` items.
     void start(qsizetype total, qsizetype first, MakeItem make);
-    // Makes the next `count` items, in a block of their own.
-    void addItems(qsizetype count);
 
     qsizetype total() const { return m_total; }
     qsizetype made() const { return m_items.size(); }
     QWidget *item(qsizetype index) const { return m_items.value(index); }
 
 private:
+    bool addBlock(qsizetype count);
+    void showMoreButton(bool itemsLeft);
     void dropMoreButton();
 
     int m_spacing;
-    qsizetype m_batch;
+    // A batch at each press, none by turns: the flow lies in a list that scrolls.
+    BatchesPerTurn *m_batches;
     qsizetype m_total = 0;
     MakeItem m_make;
     // The blocks, each laid out at its height for the width also while the flow has not grown to them,

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/batches_per_turn.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "data/models/json_reader.h"
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +49,14 @@ QLabel *messageLabel(const QString &text)
     label->setObjectName(QStringLiteral("reviewAlertText"));
     label->setWordWrap(true);
     return label;
+}
+
+// A stored note as a stock's row keeps it: within the remark limit, cut between whole characters.
+QString noteWithinRemarkLimit(const QString &note)
+{
+    if (RemarkCounter::length(note) <= RemarkCounter::maxLength)
+        return note;
+    return note.first(WholeCharacters::endOf(note, RemarkCounter::maxLength));
 }
 
 QLabel *columnHead(const QString &text, int width)
@@ -265,10 +273,9 @@ QWidget *ReviewDiaryDialog::buildTableSection()
     m_tableState->setObjectName(QStringLiteral("stockTable"));
     m_tableState->setEmptyView(LoadStateView::centred(none));
     m_tableState->setRetry(QStringLiteral("重试"), [this] { loadStocks(); });
-    m_nextRows = new QTimer(this);
-    m_nextRows->setSingleShot(true);
-    m_nextRows->setInterval(0);
-    connect(m_nextRows, &QTimer::timeout, this, &ReviewDiaryDialog::addRowBlock);
+    m_rowBatches = new BatchesPerTurn(rowBatch, [this](qsizetype count) { return addRowBlock(count); }, this);
+    // A closed dialog makes no more rows while it waits to be deleted.
+    connect(this, &QDialog::finished, m_rowBatches, &BatchesPerTurn::stop);
 
     auto *heads = new QHBoxLayout;
     heads->setContentsMargins(8, 0, 8, 0);
@@ -292,7 +299,7 @@ QWidget *ReviewDiaryDialog::buildTableSection()
 
 void ReviewDiaryDialog::rebuildTable()
 {
-    m_nextRows->stop();
+    m_rowBatches->stop();
     while (QLayoutItem *item = m_table->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -321,22 +328,22 @@ void ReviewDiaryDialog::rebuildTable()
     m_rowsToMake = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
     m_rowsMade = 0;
     m_table->addStretch();
-    addRowBlock();
+    m_rowBatches->start();
     m_tableState->showContent();
 }
 
-// The next batch of rows, in a block of its own that is filled before it is shown, so that the batch is
+// The next `count` rows, in a block of their own that is filled before it is shown, so that the batch is
 // laid out once and the rows above it are left alone: two hundred rows made, polished and laid out in one
 // turn held the window for more than a third of a second. The rest come a batch per turn, in order, and
-// the line naming the stocks left out comes under the last.
-void ReviewDiaryDialog::addRowBlock()
+// the line naming the stocks left out comes under the last. Whether any row is left to make.
+bool ReviewDiaryDialog::addRowBlock(qsizetype count)
 {
     QWidget *rows = m_table->parentWidget();
     auto *block = new QWidget(rows);
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const int end = std::min(m_rowsMade + rowBatch, m_rowsToMake);
+    const int end = int(std::min<qsizetype>(m_rowsMade + count, m_rowsToMake));
     for (int place = m_rowsMade; place < end; ++place) {
         if (place > 0)
             layout->addWidget(Divider::horizontal(block));
@@ -346,24 +353,14 @@ void ReviewDiaryDialog::addRowBlock()
     // Before the stretch that ends the table.
     m_table->insertWidget(m_table->count() - 1, block);
     block->show();
-    if (m_rowsMade < m_rowsToMake) {
-        m_nextRows->start();
-        return;
-    }
+    if (m_rowsMade < m_rowsToMake)
+        return true;
     // The stocks past the rows keep the plans they have, as they are saved.
     if (QLabel *leftOut = LeftOutNote::create(m_suggestions.size() - m_rowsMade, QStringLiteral("只股票"))) {
         m_table->insertWidget(m_table->count() - 1, leftOut);
         leftOut->show();
     }
-}
-
-// A save sends what the rows show, so the rows still to come are made first.
-void ReviewDiaryDialog::makeRemainingRows()
-{
-    while (m_nextRows->isActive()) {
-        m_nextRows->stop();
-        addRowBlock();
-    }
+    return false;
 }
 
 QWidget *ReviewDiaryDialog::makeRow(int place, QWidget *parent)
@@ -378,9 +375,6 @@ QWidget *ReviewDiaryDialog::makeRow(int place, QWidget *parent)
                                     suggestion.suggestion,
                                     m_rowHeights.value(place, ReviewStockRow::minRemarkHeight)};
     auto *row = new ReviewStockRow(content, parent);
-    // The box keeps the remark limit: a longer stored note is saved as the box shows it.
-    if (RemarkCounter::length(content.addDescription) > RemarkCounter::maxLength)
-        m_suggestions[place].addDescription = row->remarkBox()->toPlainText();
     connect(row, &ReviewStockRow::indicatorToggled, this,
             [this, code](const QString &indicator) { toggleIndicator(code, indicator); });
     connect(row, &ReviewStockRow::descriptionEdited, this,
@@ -445,19 +439,20 @@ QList<StockSuggestion> ReviewDiaryDialog::suggestionsToSend() const
 
 QCoro::Task<bool> ReviewDiaryDialog::confirmMissingPlans(const QList<StockSuggestion> &suggestions)
 {
+    // Only the names the question shows are cut: tens of thousands of them held the window.
     QStringList names;
+    qsizetype missing = 0;
     for (const StockSuggestion &suggestion : suggestions) {
-        if (suggestion.suggestion.isEmpty())
+        if (suggestion.suggestion.isEmpty() && ++missing <= kMostNamed)
             names.append(PeerText::bounded(suggestion.stockName));
     }
-    if (names.isEmpty())
+    if (missing == 0)
         co_return true;
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("返回修改"), [](OverlayDialog &dialog) { dialog.pop(false); }},
         {QStringLiteral("跳过保存"), [](OverlayDialog &dialog) { dialog.pop(true); }}};
-    const QString listed = names.size() > kMostNamed
-                               ? names.mid(0, kMostNamed).join(u'、') + QStringLiteral("等%1只").arg(names.size())
-                               : names.join(u'、');
+    const QString listed
+        = missing > kMostNamed ? names.join(u'、') + QStringLiteral("等%1只").arg(missing) : names.join(u'、');
     const QVariant answer = co_await AdaptiveDialog::show(
         this, QStringLiteral("提示"), messageLabel(QStringLiteral("以下股票未选择操作建议：\n") + listed),
         std::move(actions));
@@ -485,7 +480,7 @@ QCoro::Task<> ReviewDiaryDialog::saveReview()
                                       std::move(actions));
         co_return;
     }
-    makeRemainingRows();
+    // The plans as the rows keep them, those still to get a row as they came: the save makes no row.
     const QList<StockSuggestion> suggestions = suggestionsToSend();
     const bool proceed = co_await confirmMissingPlans(suggestions);
     if (!guard || !proceed)
@@ -591,7 +586,11 @@ QCoro::Task<> ReviewDiaryDialog::loadStocks()
         });
         if (same != stored.end()) {
             suggestion.suggestion = same->suggestion;
-            suggestion.addDescription = same->addDescription;
+            // A stock that gets a row keeps its note as the row's box does, whether the row is made yet or not;
+            // the others keep theirs as stored.
+            suggestion.addDescription = m_suggestions.size() < LeftOutNote::maxItems
+                                            ? noteWithinRemarkLimit(same->addDescription)
+                                            : same->addDescription;
             m_switchedOff.insert(stock.stockCode, same->inactiveIndicators);
         }
         m_suggestions.append(suggestion);

@@ -13,13 +13,13 @@
 
 #include <optional>
 
+class BatchesPerTurn;
 class BusyButton;
 class LoadStateView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QTimer;
 class QVBoxLayout;
 
 // Today's review of one account, written anew or changed: the market sentiment, a description, the
@@ -33,7 +33,8 @@ class ReviewDiaryDialog : public OverlayDialog
     Q_OBJECT
 public:
     static constexpr int maxDescription = 500;
-    // The stocks' rows made in one turn of the event loop, as the table fills.
+    // The stocks' rows made in one turn of the event loop, as the table fills. A save sends every stock's
+    // plan from what the rows keep and what is still to get a row, and makes no row.
     static constexpr int rowBatch = 25;
 
     ReviewDiaryDialog(ApiService api, qint64 accountId, std::optional<ReviewDiary> review, QWidget *context = nullptr);
@@ -64,8 +65,7 @@ private:
     void limitDescription();
     void setSentiment(std::optional<QString> sentiment);
     void rebuildTable();
-    void addRowBlock();
-    void makeRemainingRows();
+    bool addRowBlock(qsizetype count);
     QWidget *makeRow(int place, QWidget *parent);
     void toggleIndicator(const QString &code, const QString &indicator);
     bool validateDescription();
@@ -107,7 +107,7 @@ private:
     QComboBox *m_sentimentBox = nullptr;
     LoadStateView *m_tableState = nullptr;
     QVBoxLayout *m_table = nullptr;
-    QTimer *m_nextRows = nullptr;
+    BatchesPerTurn *m_rowBatches = nullptr;
     QLabel *m_failure = nullptr;
     BusyButton *m_save = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "core/network/reply_reading.h"
+#include "core/utils/batches_per_turn.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/validation/recognition_limit.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
@@ -25,9 +27,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -37,6 +39,9 @@ constexpr int kSnapshotRingDiameter = 16;
 // The fewest bytes a saved fund takes in the snapshot's reply ({"stockCode":""} and a comma): what its
 // entries weigh, for the choice of where they are read.
 constexpr qsizetype kLeastEntryBytes = 17;
+// From this many funds a save checks them on a worker: forty thousand checked on the window's thread held it
+// for a third of a second.
+constexpr qsizetype kFundsCheckedAside = 1000;
 
 // Nothing picked and nothing typed: a card added and left alone.
 bool isBlankFundCard(const FundSnapshotRowInput &typed)
@@ -120,10 +125,10 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
       m_accountId(accountId)
 {
     setObjectName(QStringLiteral("FundPositionSnapshotDialog"));
-    m_cardBatch = new QTimer(this);
-    m_cardBatch->setSingleShot(true);
-    m_cardBatch->setInterval(0);
-    connect(m_cardBatch, &QTimer::timeout, this, &FundPositionSnapshotDialog::makeWaitingCards);
+    m_cardBatches = new BatchesPerTurn(cardsPerTurn, [this](qsizetype count) { return makeWaitingCards(count); },
+                                       this);
+    // A closed dialog makes no more cards while it waits to be deleted.
+    connect(this, &QDialog::finished, m_cardBatches, &BatchesPerTurn::stop);
     QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("snapshotPanel"), 0);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -297,25 +302,24 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     m_keptSums = saved.keptSums;
     if (m_rows.isEmpty() && m_waiting.isEmpty())
         addRow();
-    makeWaitingCards();
+    m_cardBatches->start();
     showState();
     fetchKeptNavs();
 }
 
-// The cards of the waiting funds, a batch now and a batch per turn after: the user sees and edits the
-// first while the others are made.
-void FundPositionSnapshotDialog::makeWaitingCards()
+// The cards of the next `count` waiting funds, a batch now and a batch per turn after: the user sees and
+// edits the first while the others are made. Whether any fund still waits for its card.
+bool FundPositionSnapshotDialog::makeWaitingCards(qsizetype count)
 {
     if (m_waiting.isEmpty())
-        return;
+        return false;
     // The cards' figures are summed once, after the batch's last card is filled.
     m_filling = true;
-    for (qsizetype made = 0; made < cardsPerTurn && !m_waiting.isEmpty(); ++made)
+    for (qsizetype made = 0; made < count && !m_waiting.isEmpty(); ++made)
         addRow()->fill(m_waiting.takeFirst());
     m_filling = false;
     showState();
-    if (!m_waiting.isEmpty())
-        m_cardBatch->start();
+    return !m_waiting.isEmpty();
 }
 
 // The kept funds of the older form are asked for their NAV a few hundred codes at a time, one request
@@ -393,7 +397,7 @@ void FundPositionSnapshotDialog::clearBlankRows()
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
     m_waiting.clear();
-    m_cardBatch->stop();
+    m_cardBatches->stop();
     m_kept.clear();
     m_keptSums.reset();
 }
@@ -477,28 +481,30 @@ void FundPositionSnapshotDialog::removeAllFunds()
     m_keptSums.reset();
 }
 
+// Every fund is checked and sent from the form's data, those still to get a card too: the save makes no card.
 QCoro::Task<> FundPositionSnapshotDialog::save()
 {
     if (m_saving)
         co_return;
-    QList<FundSnapshotRowInput> inputs = this->inputs();
-    const auto items = FundSnapshotRules::items(inputs);
-    for (int index = 0; index < m_rows.size(); ++index)
-        m_rows.at(index)->keepCode(inputs.at(index).code);
-    qsizetype next = m_rows.size();
-    for (QList<SavedFundRow> *funds : {&m_waiting, &m_kept}) {
-        for (SavedFundRow &saved : *funds)
-            saved.code = inputs.at(next++).code;
-    }
-    if (!items) {
-        setError(items.error());
-        co_return;
-    }
     m_saving = true;
     m_save->setBusy(true);
-    setError(QString());
     QPointer guard(this);
-    const ApiResult<bool> saved = co_await m_api.saveFundSnapshot(m_accountId, FundSnapshotRules::toJson(*items));
+    const QList<FundSnapshotRowCard *> cards = m_rows;
+    const qsizetype funds = m_rows.size() + m_waiting.size() + m_kept.size();
+    const SaveCheck checked = co_await checkForSave(inputs());
+    if (!guard)
+        co_return;
+    // A form that changed during the check (cards made or removed) finds the codes again at the next save.
+    if (m_rows == cards && m_rows.size() + m_waiting.size() + m_kept.size() == funds)
+        keepCodes(checked.inputs);
+    if (!checked.items) {
+        m_saving = false;
+        m_save->setBusy(false);
+        setError(checked.items.error());
+        co_return;
+    }
+    setError(QString());
+    const ApiResult<bool> saved = co_await m_api.saveFundSnapshot(m_accountId, *checked.items);
     if (!guard)
         co_return;
     if (saved) {
@@ -508,6 +514,42 @@ QCoro::Task<> FundPositionSnapshotDialog::save()
     m_saving = false;
     m_save->setBusy(false);
     setError(saved.error().message());
+}
+
+// Runs on a worker for a large form: pure functions only.
+FundPositionSnapshotDialog::SaveCheck FundPositionSnapshotDialog::checkedForSave(QList<FundSnapshotRowInput> inputs)
+{
+    SaveCheck checked;
+    const auto items = FundSnapshotRules::items(inputs);
+    if (items)
+        checked.items = FundSnapshotRules::toJson(*items);
+    else
+        checked.items = std::unexpected(items.error());
+    checked.inputs = std::move(inputs);
+    return checked;
+}
+
+QCoro::Task<FundPositionSnapshotDialog::SaveCheck> FundPositionSnapshotDialog::checkForSave(
+    QList<FundSnapshotRowInput> inputs)
+{
+    if (inputs.size() < kFundsCheckedAside)
+        co_return checkedForSave(std::move(inputs));
+    QFuture<SaveCheck> checking
+        = QtConcurrent::run([inputs = std::move(inputs)]() mutable { return checkedForSave(std::move(inputs)); });
+    co_await EndsAtExit::finished(checking);
+    co_return checking.result();
+}
+
+// The codes the check found in typed texts stay with their funds, in save order.
+void FundPositionSnapshotDialog::keepCodes(const QList<FundSnapshotRowInput> &checked)
+{
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rows.at(index)->keepCode(checked.at(index).code);
+    qsizetype next = m_rows.size();
+    for (QList<SavedFundRow> *funds : {&m_waiting, &m_kept}) {
+        for (SavedFundRow &saved : *funds)
+            saved.code = checked.at(next++).code;
+    }
 }
 
 // The kept funds' sums, worked out again only after the kept funds changed: a dialog holding tens of

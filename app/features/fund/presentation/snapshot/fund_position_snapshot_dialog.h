@@ -9,14 +9,15 @@
 #include <QColor>
 #include <QList>
 
+#include <expected>
 #include <optional>
 
+class BatchesPerTurn;
 class PlatformButton;
 class FundSnapshotRowCard;
 class LoadStateView;
 class QFrame;
 class QLabel;
-class QTimer;
 class QVBoxLayout;
 class QWidget;
 class Spinner;
@@ -68,18 +69,29 @@ public:
     };
     static FundSums sumsOf(const QList<SavedFundRow> &funds);
 
+    // What a save sends of every fund, or why the funds cannot be saved, with the inputs as the check left
+    // them (a code found in a typed text).
+    struct SaveCheck
+    {
+        QList<FundSnapshotRowInput> inputs;
+        std::expected<QList<OrderedJsonObject>, QString> items;
+    };
+    static SaveCheck checkedForSave(QList<FundSnapshotRowInput> inputs);
+
 private:
     QWidget *buildSnapshotTab();
     QWidget *buildSummary();
     QWidget *summaryCard(const QString &label, QLabel **value);
     QCoro::Task<> loadExistingSnapshot();
     FundSnapshotRowCard *addRow();
-    void makeWaitingCards();
+    bool makeWaitingCards(qsizetype count);
     void removeRow(FundSnapshotRowCard *row);
     void clearBlankRows();
     qsizetype heldFunds() const;
     void removeAllFunds();
     QList<FundSnapshotRowInput> inputs() const;
+    static QCoro::Task<SaveCheck> checkForSave(QList<FundSnapshotRowInput> inputs);
+    void keepCodes(const QList<FundSnapshotRowInput> &checked);
     QCoro::Task<> fetchKeptNavs();
     FundSums keptSums();
     void setError(const QString &error);
@@ -117,5 +129,5 @@ private:
     QLabel *m_errorText = nullptr;
     PlatformButton *m_save = nullptr;
     // Makes the next batch of the waiting funds' cards.
-    QTimer *m_cardBatch = nullptr;
+    BatchesPerTurn *m_cardBatches = nullptr;
 };
