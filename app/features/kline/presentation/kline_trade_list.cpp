@@ -1,6 +1,6 @@
 #include "features/kline/presentation/kline_trade_list.h"
 
-#include "features/fund/presentation/trade_list/unread_trades_note.h"
+#include "shared/widgets/unread_trades_note.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/kline_trade_table.h"
@@ -153,8 +153,7 @@ void KLineTradeList::setMore(More more, const QString &failure)
 // their end says whether more are coming or failed.
 void KLineTradeList::showState()
 {
-    m_unread->setText(UnreadTradesNote::text(m_table->rows().size()));
-    m_unread->setVisible(m_more == More::Unread);
+    m_unread->showFor(m_table->rows().size(), m_more != More::Unread);
     if (m_table->rows().isEmpty()) {
         m_end->hide();
         if (m_more == More::Loading)

@@ -8,7 +8,7 @@
 
 class KLineTradeTable;
 class LoadStateView;
-class QLabel;
+class UnreadTradesNote;
 class QScrollArea;
 
 // The trade list of the chart dialog: the header "交易记录" with the import button, then the trades
@@ -56,7 +56,7 @@ private:
     QScrollArea *m_scroll;
     LoadStateView *m_body;
     LoadStateView *m_end;
-    QLabel *m_unread;
+    UnreadTradesNote *m_unread;
     More m_more = More::Nothing;
     QString m_failure;
 };

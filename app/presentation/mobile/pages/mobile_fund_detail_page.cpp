@@ -23,7 +23,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/thin_scroll_bar.h"
 #include "shared/widgets/transient_message_bar.h"
-#include "features/fund/presentation/trade_list/unread_trades_note.h"
+#include "shared/widgets/unread_trades_note.h"
 #include "core/utils/journal_time.h"
 
 #include <QHBoxLayout>
@@ -305,7 +305,7 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     data.nav = FundDetailSeries::toNav(*navRows);
     data.trades = trades->records;
     m_data = std::move(data);
-    m_unreadTrades->showFor(*trades);
+    m_unreadTrades->showFor(trades->records.size(), trades->complete);
     showData();
     loadHoldings();
 }

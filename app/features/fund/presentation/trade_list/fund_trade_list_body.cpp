@@ -7,7 +7,7 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
-#include "features/fund/presentation/trade_list/unread_trades_note.h"
+#include "shared/widgets/unread_trades_note.h"
 
 #include <QLabel>
 #include <QListView>
@@ -96,7 +96,7 @@ QCoro::Task<> FundTradeListBody::read(TradePageReading from, bool goingOn)
         const TradeHistory history = pages.history();
         m_records = history.records;
         m_complete = history.complete;
-        m_unreadNote->showFor(history);
+        m_unreadNote->showFor(history.records.size(), history.complete);
     }
     if (pages.failure())
         m_loadError = m_texts.failure + pages.failure()->printed();

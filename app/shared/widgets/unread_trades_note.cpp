@@ -1,6 +1,5 @@
-#include "features/fund/presentation/trade_list/unread_trades_note.h"
+#include "shared/widgets/unread_trades_note.h"
 
-#include "app_simple/models/trade_history.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
@@ -19,8 +18,8 @@ QString UnreadTradesNote::text(qsizetype read)
     return QStringLiteral("仅读取到 %1 条交易记录，服务器上还有更多记录未能读取").arg(read);
 }
 
-void UnreadTradesNote::showFor(const TradeHistory &history)
+void UnreadTradesNote::showFor(qsizetype read, bool complete)
 {
-    setText(text(history.records.size()));
-    setVisible(!history.complete);
+    setText(text(read));
+    setVisible(!complete);
 }

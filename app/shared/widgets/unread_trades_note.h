@@ -2,8 +2,6 @@
 
 #include <QLabel>
 
-struct TradeHistory;
-
 // The line a screen shows with a trade history whose reading stopped before the server's last page (at
 // its bound, or at a page the server sent again): the trades shown are not all there are, and a user
 // reading totals or the oldest trade must know it. Hidden for a history read to its end.
@@ -17,5 +15,5 @@ public:
     static QString text(qsizetype read);
 
     // Shown, saying how many were read, for a history that is not complete; hidden otherwise.
-    void showFor(const TradeHistory &history);
+    void showFor(qsizetype read, bool complete);
 };
