@@ -22,14 +22,7 @@ void BatchesPerTurn::setSize(qsizetype size)
 void BatchesPerTurn::start()
 {
     stop();
-    const quint64 run = m_run;
-    const bool more = m_batch(m_size);
-    if (run != m_run)
-        return;
-    if (more)
-        m_turn->start();
-    else
-        endLater();
+    runBatch(End::Later);
 }
 
 void BatchesPerTurn::startNextTurn()
@@ -70,14 +63,23 @@ bool BatchesPerTurn::isRunning() const
 
 void BatchesPerTurn::nextTurn()
 {
+    runBatch(End::Now);
+}
+
+// One batch of the run under way, the next one due at the next turn while work is left. A batch that ended
+// its run or began another leaves that run to itself.
+void BatchesPerTurn::runBatch(End end)
+{
     const quint64 run = m_run;
     const bool more = m_batch(m_size);
     if (run != m_run)
         return;
     if (more)
         m_turn->start();
-    else
+    else if (end == End::Now)
         emit ended();
+    else
+        endLater();
 }
 
 void BatchesPerTurn::endLater()

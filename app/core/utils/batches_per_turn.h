@@ -56,7 +56,12 @@ signals:
     void ended();
 
 private:
+    // When the end of the work is told: at once from a batch that ran at a turn, at the next turn from one
+    // that ran inside a call of the owner's.
+    enum class End { Now, Later };
+
     void nextTurn();
+    void runBatch(End end);
     void endLater();
 
     qsizetype m_size;

@@ -195,14 +195,18 @@ QWidget *LoadStateView::buildCompactErrorView()
     m_messageLabel->setObjectName(QStringLiteral("errorMessage"));
     m_messageLabel->setWordWrap(true);
     row->addWidget(m_messageLabel);
-    if (m_retry) {
-        auto *retry = new PlatformButton(m_retryLabel, [this] { m_retry(); }, false, ButtonSize::small, view);
-        retry->setObjectName(QStringLiteral("retryButton"));
-        retry->setIcon(m_retryIcon);
-        row->addWidget(retry);
-    }
+    if (m_retry)
+        row->addWidget(buildRetryButton(ButtonSize::small, view));
     row->addStretch();
     return view;
+}
+
+QWidget *LoadStateView::buildRetryButton(ButtonSize size, QWidget *view)
+{
+    auto *retry = new PlatformButton(m_retryLabel, [this] { m_retry(); }, false, size, view);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setIcon(m_retryIcon);
+    return retry;
 }
 
 QWidget *LoadStateView::buildErrorView()
@@ -227,11 +231,8 @@ QWidget *LoadStateView::buildErrorView()
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
     if (m_retry) {
-        auto *retry = new PlatformButton(m_retryLabel, [this] { m_retry(); }, false, ButtonSize::medium, view);
-        retry->setObjectName(QStringLiteral("retryButton"));
-        retry->setIcon(m_retryIcon);
         column->addSpacing(kRetryGap);
-        column->addWidget(retry, 0, Qt::AlignHCenter);
+        column->addWidget(buildRetryButton(ButtonSize::medium, view), 0, Qt::AlignHCenter);
     }
     column->addStretch();
     return view;

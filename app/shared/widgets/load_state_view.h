@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/button_size.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -83,6 +85,7 @@ private:
     void replace(QPointer<QWidget> &slot, QWidget *view);
     QWidget *buildErrorView();
     QWidget *buildCompactErrorView();
+    QWidget *buildRetryButton(ButtonSize size, QWidget *view);
     void rebuildErrorView();
 
     QStackedLayout *m_views;

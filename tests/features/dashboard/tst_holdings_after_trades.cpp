@@ -278,6 +278,14 @@ class HoldingsAfterTradesTest : public QObject
         rig().server().releaseHeld();
     }
 
+    // The fund account holding one fund, its tab listing it.
+    void showTheHeldFund()
+    {
+        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
+        openOn(kTradingFundAccount);
+        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+    }
+
     // Opens the redemption through 同步减仓 (`step` names the opening), its NAV in and the shares typed.
     void openRedemption(const QString &shares, const char *step, FundTradeContainer *&trade)
     {
@@ -588,9 +596,7 @@ private slots:
     // waits for the reload and offers the holding after the redemption.
     void theRedemptionWaitsForTheHoldingsAfterATrade()
     {
-        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kTradingFundAccount);
-        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        showTheHeldFund();
         FundTradeContainer *trade = nullptr;
         openRedemption("1000", "the redemption opens", trade);
         if (QTest::currentTestFailed())
@@ -614,9 +620,7 @@ private slots:
     // shows its trades after the redemption.
     void theTradesUnderAFundRowFollowATrade()
     {
-        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kTradingFundAccount);
-        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        showTheHeldFund();
         toggleFundRow(0);
         QTRY_VERIFY2(fundTradeCount() == QStringLiteral("1条"), "the fund's trade is shown under its row");
         FundTradeContainer *trade = nullptr;
@@ -632,9 +636,7 @@ private slots:
     // after it.
     void aFundRowNeverShowsTradesAskedBeforeATrade()
     {
-        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kTradingFundAccount);
-        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        showTheHeldFund();
         m_held.insert(kFundTradesPath);
         const ClientReplies replies;
         toggleFundRow(0);
@@ -665,9 +667,7 @@ private slots:
     // the next redemption offers the holding as it is after the first.
     void aRedemptionOffersTheHoldingsAfterTheLastTrade()
     {
-        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kTradingFundAccount);
-        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        showTheHeldFund();
         FundPositionPage *funds = fundsTab();
         FundTradeContainer *trade = nullptr;
         openRedemption("1000", "the redemption opens", trade);
@@ -1033,9 +1033,7 @@ private slots:
     // that the holdings did not load and opens nothing.
     void aRowRedemptionWithoutItsHoldingsSaysSo()
     {
-        hold(kTradingFundAccount, "110011", "易方达蓝筹", 5'000'000);
-        openOn(kTradingFundAccount);
-        QTRY_VERIFY2(fundsTab() && fundsTab()->shownPositions().size() == 1, "the fund is listed");
+        showTheHeldFund();
         FundTradeContainer *trade = nullptr;
         openRedemption("1000", "the redemption opens", trade);
         if (QTest::currentTestFailed())
