@@ -5,6 +5,7 @@
 
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
+#include "shared/widgets/tool_tip_text.h"
 #include "shared/window/window_geometry_utils.h"
 #include "shared/window/window_manager.h"
 
@@ -141,7 +142,8 @@ void TrayService::startFlashing(const QString &tooltip)
 {
     if (!m_initialized)
         return;
-    m_trayIcon->setToolTip(tooltip);
+    // It names a stock from the server: shown as written, never read as markup.
+    m_trayIcon->setToolTip(ToolTipText::plain(tooltip));
     if (!m_flashTimer.isActive())
         m_flashTimer.start();
 }

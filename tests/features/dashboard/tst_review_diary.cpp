@@ -16,6 +16,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/scroll_feed.h"
+#include "shared/widgets/tool_tip_text.h"
 #include "support/after_first_shown.h"
 #include "support/resize_count.h"
 #include "support/client_replies.h"
@@ -207,6 +208,7 @@ private slots:
     void tabShowsTheAccountsReviewsWithTheFirstOpen();
     void serverTextIsShownAsItIs();
     void dialogToolTipsShowServerTextAsItIs();
+    void longServerTextIsCutWithItsWholeInTheTooltip();
     void openStateBelongsToPositionsAcrossReloads();
     void aCardOpenedOrClosedLooksAsOneMadeSo_data();
     void aCardOpenedOrClosedLooksAsOneMadeSo();
@@ -449,6 +451,50 @@ void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
     }
     tips.sort();
     QCOMPARE(tips, (QStringList{"<b>贵州茅台</b>", "<i>放量突破</i>"}));
+}
+
+// A sentiment and a plan of a server's that run far past a word are cut with "…" between whole characters,
+// whole in their tooltips; a held stock's name of thousands of characters gives a tooltip of its bound.
+void ReviewDiaryTest::longServerTextIsCutWithItsWholeInTheTooltip()
+{
+    const QString sentiment = QStringLiteral("情绪😀🇨🇳").repeated(60);
+    const QString plan = QStringLiteral("加仓&<b>x</b>").repeated(40);
+    m_reviews = {reviewJson(3, 12, 20240105, sentiment, {suggestionJson("600519", "贵州茅台", plan, "")}, "")};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QVERIFY(cards().first()->isOpen());
+
+    for (const auto &[name, whole] : {std::pair{"sentimentBadge", sentiment}, std::pair{"suggestionBadge", plan}}) {
+        auto *badge = cards().first()->findChild<QLabel *>(name);
+        QVERIFY2(badge, name);
+        const QString shown = badge->text();
+        QVERIFY2(shown.endsWith(u'…') && shown.size() < 40, qPrintable(shown));
+        QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY2(!shown.chopped(1).back().isHighSurrogate(), qPrintable(shown));
+        QCOMPARE(ShownWidgets::toolTipRead(badge), whole);
+    }
+
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600519"},
+                                                                 {"stockName", QStringLiteral("茅").repeated(5000)},
+                                                                 {"impulseBuy", 0}}}));
+    server().setReply("GET", stocksPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{
+                          {"id", 1}, {"stockCode", "600519"}, {"stockName", QStringLiteral("茅").repeated(5000)}}}));
+    QPointer<ReviewDiaryDialog> dialog = openDialog(std::nullopt);
+    QString tip;
+    const bool shown = TestWait::until("the held stock's row shows", [&] {
+        for (ReviewStockRow *row : rows(dialog)) {
+            const QString read = ShownWidgets::toolTipRead(row->findChild<QLabel *>("rowStockName"));
+            if (read.startsWith(QStringLiteral("茅茅茅")))
+                tip = read;
+        }
+        return !tip.isEmpty();
+    });
+    if (!shown)
+        return;
+    QVERIFY2(tip.size() <= ToolTipText::maxLength, qPrintable(QString::number(tip.size())));
 }
 
 // A year of daily reviews and more, the oldest of hundreds of plans, one stock of dozens of indicators,

@@ -91,6 +91,8 @@ void TestMobileAccountSelector::longNamesShowTheirFirstFiveCharacters_data()
                                                         << QStringLiteral("e\u0301").repeated(5);
     QTest::newRow("empty name") << ""
                                 << "";
+    QTest::newRow("an ampersand is a character, not a shortcut") << "A&B"
+                                                                 << "A&B";
 }
 
 void TestMobileAccountSelector::longNamesShowTheirFirstFiveCharacters()
@@ -104,6 +106,7 @@ void TestMobileAccountSelector::longNamesShowTheirFirstFiveCharacters()
     const auto selector = shown({.accounts = {account}});
 
     QCOMPARE(tabsOf(*selector).first()->text(), label);
+    QVERIFY(tabsOf(*selector).first()->shortcut().isEmpty());
 }
 
 void TestMobileAccountSelector::visibleTabsShareTheWidth_data()

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -185,6 +186,13 @@ void TestTrayService::secondFlashingCallOnlyChangesTheText()
 
     QVERIFY(tray->isFlashing());
     QCOMPARE(tray->trayIcon()->toolTip(), QStringLiteral("AI 推演完成"));
+
+    // A stock's name from the server is shown as it is written, not as markup.
+    const QString named = QStringLiteral("<b>x</b> & y 预测已完成");
+    tray->startFlashing(named);
+    QTextDocument shown;
+    shown.setHtml(tray->trayIcon()->toolTip());
+    QCOMPARE(shown.toPlainText(), named);
 }
 
 void TestTrayService::flashingAlternatesAndStopsOnTheNormalIcon()

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 
+#include <QKeySequence>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ MobileAccountTab::MobileAccountTab(const QString &label, bool selected, QWidget 
     : QAbstractButton(parent), m_selected(selected)
 {
     setText(label);
+    // The tab paints its text as it stands; an "&" in an account's name is no mark of an Alt shortcut.
+    setShortcut(QKeySequence());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }

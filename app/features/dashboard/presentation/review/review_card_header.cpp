@@ -4,8 +4,11 @@
 #include "features/dashboard/presentation/review/review_toggle_button.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/formatting/tolerant_values.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -29,6 +32,7 @@ constexpr Qt::Alignment kHeaderTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kBadgeEdge = 1;
 constexpr QSize kBadgePadding(8, 1);
 constexpr qreal kBadgeRadius = 10;
+constexpr int kBadgeTextWidth = 120;
 constexpr qreal kGroundRadius = 9;
 
 // The size a label of `text` in `font` asks for.
@@ -61,8 +65,14 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
     if (sentiment.isEmpty())
         return;
     m_hue = hue;
-    m_badge = TextLabel::coloured(sentiment, AppTheme::TextStyle::Caption, AppTheme::reviewHue(hue), this);
+    // A server's sentiment longer than a word is cut with "…", whole in the tooltip: the badge keeps the day
+    // and the count in the header's room.
+    const QString shown = QFontMetrics(AppTheme::font(AppTheme::TextStyle::Caption))
+                              .elidedText(sentiment, Qt::ElideRight, kBadgeTextWidth);
+    m_badge = TextLabel::coloured(shown, AppTheme::TextStyle::Caption, AppTheme::reviewHue(hue), this);
     m_badge->setObjectName(QStringLiteral("sentimentBadge"));
+    if (shown != sentiment)
+        m_badge->setToolTip(ToolTipText::plain(PeerText::bounded(sentiment, ToolTipText::maxLength)));
     // Inside its edge and padding, which the header paints.
     m_badge->setContentsMargins(kBadgeEdge + kBadgePadding.width(), kBadgeEdge + kBadgePadding.height(),
                                 kBadgeEdge + kBadgePadding.width(), kBadgeEdge + kBadgePadding.height());

@@ -9,6 +9,7 @@
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/tool_tip_text.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ ReviewStockRow::ReviewStockRow(const Content &content, QWidget *parent)
     name->setObjectName(QStringLiteral("rowStockName"));
     name->setFixedWidth(kReviewNameWidth);
     name->setText(name->fontMetrics().elidedText(content.stockName, Qt::ElideRight, kReviewNameWidth));
-    name->setToolTip(ToolTipText::plain(content.stockName));
+    name->setToolTip(ToolTipText::plain(PeerText::bounded(content.stockName, ToolTipText::maxLength)));
     QWidget *indicators = buildIndicators(content);
     QWidget *remark = buildRemark(content);
     buildSuggestion(content.suggestion);

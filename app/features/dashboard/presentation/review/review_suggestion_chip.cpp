@@ -24,15 +24,22 @@ namespace {
 // The most a stock's code takes before it is cut: a code is six digits, but a server's may be any text.
 constexpr int kReviewCodeWidth = 120;
 
+// A plan's word ("加仓", "持有"): a server's longer text is cut with "…" at this width, whole in the tooltip,
+// so that the stock's name beside it keeps its room.
+constexpr int kPlanBadgeTextWidth = 96;
+
 QLabel *planBadge(const QString &suggestion, QWidget *parent)
 {
-    auto *badge = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : PeerText::bounded(suggestion),
-                                   parent);
-    badge->setObjectName(QStringLiteral("suggestionBadge"));
-    badge->setProperty("tone", ReviewTones::suggestionColour(suggestion).name());
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setBold(true);
+    const QString whole = suggestion.isEmpty() ? QStringLiteral("—") : PeerText::bounded(suggestion);
+    const QString shown = QFontMetrics(font).elidedText(whole, Qt::ElideRight, kPlanBadgeTextWidth);
+    auto *badge = TextLabel::plain(shown, parent);
+    badge->setObjectName(QStringLiteral("suggestionBadge"));
+    badge->setProperty("tone", ReviewTones::suggestionColour(suggestion).name());
     badge->setFont(font);
+    if (shown != whole)
+        badge->setToolTip(ToolTipText::plain(PeerText::bounded(suggestion, ToolTipText::maxLength)));
     return badge;
 }
 
