@@ -389,7 +389,8 @@ class HoldingsAfterTradesTest : public QObject
     // Whether any trade dialog, or the sale's selector, is open.
     static bool aTradeOpened()
     {
-        return selector() || tradeDialog() || visibleOfKind<FundTradeContainer>();
+        return selector() || tradeDialog() || visibleOfKind<FundTradeContainer>()
+            || visibleOfKind<DividendEntryDialog>();
     }
 
     // The held reload of the account's holdings is let go, and taken in by the client: once its list is
@@ -801,6 +802,12 @@ private slots:
         QTest::newRow("a row's 卖出, another account") << "row 卖出" << "account";
         QTest::newRow("a fund row's 减仓, another tab") << "row 减仓" << "tab";
         QTest::newRow("a fund row's 减仓, another account") << "row 减仓" << "account";
+        QTest::newRow("a row's 买入, another account") << "row 买入" << "account";
+        QTest::newRow("a row's 录入除权, another tab") << "row 录入除权" << "tab";
+        QTest::newRow("卖出, another page") << "卖出" << "page";
+        QTest::newRow("同步减仓, another page") << "同步减仓" << "page";
+        QTest::newRow("a row's 卖出, another page") << "row 卖出" << "page";
+        QTest::newRow("a fund row's 减仓, another page") << "row 减仓" << "page";
     }
 
     // Given a trade whose reload of the holdings has not answered yet and an opening waiting for that
@@ -839,7 +846,7 @@ private slots:
         const QPointer<QWidget> tab = tabView()->page(kTradingHoldingsTab);
 
         if (row) {
-            chooseFromRowMenu(tab, 0, fund ? QStringLiteral("减仓") : QStringLiteral("卖出"));
+            chooseFromRowMenu(tab, 0, opener.mid(4));
             QVERIFY2(rowWaits(tab), "the tab turns its ring while the row's trade waits");
         } else {
             clickAction(opener == QStringLiteral("买入") ? 0 : 1);
@@ -854,6 +861,9 @@ private slots:
         } else if (leaving == QStringLiteral("overview")) {
             QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("overviewTab")), Qt::LeftButton);
             QTRY_VERIFY2(page()->isShowingOverview(), "the overview is shown");
+        } else if (leaving == QStringLiteral("page")) {
+            // Another page of the window shown in the main screen's place, as the window's stack does.
+            page()->hide();
         } else {
             showTab(kTradingRecordsTab);
         }
@@ -864,8 +874,19 @@ private slots:
                 QVERIFY2(actionButton(place)->isEnabled(), "the bar's wait ends as its account is left");
         }
 
+        if (!row && leaving == QStringLiteral("page")) {
+            for (int place = 0; place < 4; ++place)
+                QVERIFY2(actionButton(place)->isEnabled(), "the bar's wait ends as its page is left");
+        }
+
         releaseTheHoldingsOf(account, code, heldNow);
         QVERIFY2(!aTradeOpened(), "nothing opens over the screen the user went to");
+        if (leaving == QStringLiteral("page")) {
+            page()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page()->window()));
+            QVERIFY(PostedWork::run());
+            QVERIFY2(!aTradeOpened(), "nothing opens when the user comes back to the main screen");
+        }
     }
 
     // Given the same stock held in two accounts and a sale waiting for the first account's holdings after a

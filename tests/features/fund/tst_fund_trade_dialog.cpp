@@ -8,6 +8,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
+#include "support/trade_list_pages.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -1011,6 +1012,24 @@ private slots:
         const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
         QCOMPARE(sent.value("totalFee").toInteger(), 625);
         QCOMPARE(sent.value("feeManualSelected").toBool(false), true);
+    }
+
+    // Given the trades of a fund of unknown age read page by page, when the user closes the redemption while
+    // a page is on its way, then no page is asked after it.
+    void aRedemptionClosedWhileItsTradesAreReadAsksNoMorePages()
+    {
+        m_fixture.server->setHandler("GET", kTradeListPath,
+                                     TradeListPages::handler(TradeListPages::honest(500), 2));
+        openWith(2, {.positions = {unknownFirstBuy()}});
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeListPath).size(), 2);
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(false));
+        m_fixture.server->releaseHeld();
+        QTRY_VERIFY(!m_window->findChild<FundTradeContainer *>());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeListPath).size(), 2);
     }
 
 private:
