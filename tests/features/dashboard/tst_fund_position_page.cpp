@@ -1,5 +1,6 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/journal_time.h"
 #include "core/utils/storage_utils.h"
 #include "data/repositories/account_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
@@ -660,7 +661,7 @@ private slots:
         QVERIFY(visibleLabel(QStringLiteral("选择首次买入日期"), calendar->window()));
         QCOMPARE(calendar->selectedDate(), kPageNow.addDays(-40).date());
         QCOMPARE(calendar->maximumDate(), kPageNow.date());
-        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->minimumDate(), QDate(1990, 1, 1));
         calendar->setSelectedDate(kPageNow.date().addDays(-10));
         QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
 
@@ -674,6 +675,27 @@ private slots:
         // The reloaded position still says 40 days back: the change stays until the detail page closes.
         QTRY_VERIFY(m_page->table()->isVisible());
         QCOMPARE(holdDays(), QStringList{"已持10天"});
+    }
+
+    // A fund first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
+    // 2000 opened on 2000-01-01 and stored that day instead.
+    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    {
+        server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        const qint64 bought = JournalTime::startOfDay(QDate(1999, 6, 1));
+        servePositions({fund(9, "000001", {{"firstBuyTime", bought}})});
+        open();
+        QTRY_COMPARE(holdDays().size(), 1);
+
+        clickSecondLine(0);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = visibleCalendar()));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+
+        QTRY_COMPARE(server().requestsTo("POST", kFirstBuyPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", kFirstBuyPath).first().queryValue("firstBuyTime"),
+                 QString::number(bought));
     }
 
     void aFirstBuyDayIsBeijingsWhateverTheComputersZone_data()

@@ -1,4 +1,5 @@
 #include "core/utils/day_key.h"
+#include "core/utils/journal_time.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/domain/kline_axis.h"
@@ -891,7 +892,7 @@ private slots:
         QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
-        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->minimumDate(), QDate(1990, 1, 1));
         const QDate picked = QDate::currentDate().addDays(-10);
         calendar->setSelectedDate(picked);
         buttonInDialogs(QStringLiteral("确定"))->click();
@@ -903,6 +904,29 @@ private slots:
         QCOMPARE(request.query.queryItemValue("firstBuyTime").toLongLong(), midnight);
         QTRY_COMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("10天"));
         QCOMPARE(m_dialog->firstBuyOverride(), midnight);
+    }
+
+    // A stock first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
+    // 2000 opened on 2000-01-01 and stored that day instead.
+    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
+        server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue()));
+        StockPosition position;
+        position.id = 32;
+        position.firstBuyTime = JournalTime::startOfDay(QDate(1999, 6, 1));
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)}, "600519", position);
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+
+        QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        buttonInDialogs(QStringLiteral("确定"))->click();
+
+        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
+        const RecordedRequest sent = server().requestsTo("POST", firstBuyPath).first();
+        QCOMPARE(sent.query.queryItemValue("firstBuyTime").toLongLong(), position.firstBuyTime);
     }
 
     void aFailedFirstBuyUpdateChangesNothing()

@@ -504,6 +504,9 @@ private slots:
         QTest::newRow("a future first buy opens on today") << future << today << 2;
         QTest::newRow("the same day again still sends its midnight") << morning << today.addDays(-5) << 5;
         QTest::newRow("no first buy opens on today") << qint64(0) << today << 1;
+        // Not moved to 2000-01-01, where a picker that began in 2000 put it.
+        const qint64 nineties = QDateTime(QDate(1999, 6, 1), QTime(9, 30)).toMSecsSinceEpoch();
+        QTest::newRow("a first buy of 1999 opens on its day") << nineties << QDate(1999, 6, 1) << 3;
     }
 
     void theFirstBuyTimeIsChangedToTheChosenMidnight()
@@ -519,7 +522,7 @@ private slots:
         QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
         QCOMPARE(calendar->selectedDate(), shown);
         QCOMPARE(calendar->maximumDate(), Clock::today());
-        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->minimumDate(), QDate(1990, 1, 1));
         const QDate chosen = Clock::today().addDays(-daysBack);
         calendar->setSelectedDate(chosen);
         const int loads = int(server().requestsTo("POST", positionsPath).size());

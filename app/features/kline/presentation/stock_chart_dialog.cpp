@@ -21,6 +21,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
 #include "core/utils/journal_time.h"
+#include "domain/entities/trade_day_range.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -349,10 +350,11 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     const StockPosition position = *m_arguments.position;
     const QDate today = Clock::today();
     const QDate shown = position.firstBuyTime < 1 ? today : JournalTime::dayOf(position.firstBuyTime);
-    // Tasks are made before they are awaited: g++ 12 destroys the temporaries of a co_await's
-    // expression twice.
+    // Every day a trade can bear: a stock first bought in the nineties opens on its own day, which a picker
+    // starting in 2000 moved to 2000-01-01 and "确定" then stored. Tasks are made before they are awaited:
+    // g++ 12 destroys the temporaries of a co_await's expression twice.
     QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
-        this, {.first = QDate(2000, 1, 1),
+        this, {.first = TradeDayRange::first(),
                .last = today,
                .shown = shown,
                .objectName = QStringLiteral("firstBuyDatePicker"),

@@ -25,6 +25,7 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "shared/widgets/unread_trades_note.h"
 #include "core/utils/journal_time.h"
+#include "domain/entities/trade_day_range.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -372,7 +373,8 @@ QCoro::Task<> MobileFundDetailPage::pickBuyTime()
     }
     const qint64 stored = FundDetailSeries::intOf(*m_data.position, "firstBuyTime");
     const QDateTime initial = stored >= 1 ? JournalTime::at(stored) : Clock::now();
-    const QDate first(2000, 1, 1);
+    // Every day a trade can bear: a first buy before 2000 opens on its own day rather than on 2000-01-01.
+    const QDate first = TradeDayRange::first();
     const QDate last = Clock::today();
     // A first buy time recorded in the future still opens the picker, on its last day.
     const QDate shown = std::clamp(initial.date(), first, last);

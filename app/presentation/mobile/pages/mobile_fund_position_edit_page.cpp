@@ -22,6 +22,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "core/utils/journal_time.h"
+#include "domain/entities/trade_day_range.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -473,7 +474,7 @@ QCoro::Task<> MobileFundPositionEditPage::editHoldDays()
     const QDate shown = firstBuy >= 1 ? JournalTime::dayOf(firstBuy) : Clock::today();
     QPointer guard(this);
     QCoro::Task<std::optional<QDate>> dialog = DatePickerDialog::pick(
-        this, {.first = QDate(2000, 1, 1), .last = Clock::today(), .shown = shown,
+        this, {.first = TradeDayRange::first(), .last = Clock::today(), .shown = shown,
                .objectName = QStringLiteral("firstBuyDatePicker")});
     const std::optional<QDate> day = co_await std::move(dialog);
     if (!guard || !day)

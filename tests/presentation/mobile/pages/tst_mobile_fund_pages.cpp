@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 TradeImageRecognizeDialog *shownRecognition()
@@ -868,6 +870,27 @@ private slots:
                                     .arg(QDate(2024, 3, 5).startOfDay().toMSecsSinceEpoch()));
     }
 
+    // A fund first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
+    // 2000 opened on 2000-01-01 and stored that day instead.
+    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    {
+        const qint64 bought = QDate(1999, 6, 1).startOfDay().toMSecsSinceEpoch();
+        servePositionsForEdit(bought);
+        m_fixture.server->setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(),
+                     QStringLiteral("持有金额：1234.57"));
+        page->findChild<QPushButton *>("daysCard")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>()));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("持有天数已更新"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kFirstBuyPath).first().rawQuery,
+                 QStringLiteral("positionId=5&firstBuyTime=%1").arg(bought));
+    }
+
     void theTradeDialogGetsTheBuiltPosition()
     {
         m_fixture.server->setReply("GET", kAccountListPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
@@ -1195,14 +1218,15 @@ private:
         QTRY_VERIFY(!OpenDialogs::find<QLineEdit>(QStringLiteral("valueEditField")));
     }
 
-    void servePositionsForEdit()
+    // The holding edited was first bought at `firstBuy` (100 days ago when none is given).
+    void servePositionsForEdit(std::optional<qint64> firstBuy = std::nullopt)
     {
         const double now = double(QDateTime::currentMSecsSinceEpoch());
         const double day = 86'400'000;
         QJsonObject own = fundPageObject(R"({"id": 5, "stockCode": "110011.OF", "stockName": "易方达中小盘",
             "currentMarketValue": 1234567, "holdQuantity": 1000001, "floatingProfitLoss": -34567,
             "averageCost": 1269, "positionRatio": 12.5, "floatingProfitLossRate": 3.2})");
-        own["firstBuyTime"] = now - 100 * day - 1000;
+        own["firstBuyTime"] = firstBuy ? double(*firstBuy) : now - 100 * day - 1000;
         m_fixture.server->setReply(
             "POST", kPositionsPath,
             FakeReply::envelope(QJsonArray{QJsonObject{{"id", 4}, {"stockCode", "161725"}, {"firstBuyTime", now - 300 * day}},

@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/root_link.h"
 #include "domain/entities/trade_type.h"
+#include "domain/entities/trade_day_range.h"
 #include "shared/widgets/floating_note.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
@@ -586,8 +587,9 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     QPointer guard(this);
     const QDate today = Clock::today();
     const QDate shown = position.firstBuyTime >= 1 ? JournalTime::dayOf(position.firstBuyTime) : today;
+    // Every day a trade can bear: a first buy before 2000 opens on its own day rather than on 2000-01-01.
     QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
-        this, {.first = QDate(2000, 1, 1),
+        this, {.first = TradeDayRange::first(),
                .last = today,
                .shown = shown,
                .objectName = QStringLiteral("firstBuyDatePicker"),
