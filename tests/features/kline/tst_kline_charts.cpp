@@ -26,6 +26,7 @@
 #include "support/posted_work.h"
 #include "support/settled_click.h"
 #include "support/shown_widgets.h"
+#include "support/trade_list_pages.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -120,8 +121,9 @@ QList<qint64> tradeIdsOnPage(qint64 total, int page, int size)
     return ids;
 }
 
-// The ids the server sends for `page` of `size`.
-using TradePageRule = std::function<QList<qint64>(int page, int size)>;
+// The ids the server sends for `page` of `size`; a column of a data table, its meta-type declared with the
+// pages the fund tests serve.
+using TradePageRule = TradeListPages::Rule;
 
 // The stock's trade list served a page of the size asked at a time by `rule`; the answer to the page
 // `held` (if any) is held back, and the first answer to the page `failing` (if any) is a failure.
@@ -253,8 +255,6 @@ QPushButton *buttonInDialogs(const QString &text)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(TradePageRule)
 
 class TestKLineCharts : public QObject
 {
