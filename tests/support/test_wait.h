@@ -13,7 +13,14 @@
 // wait this long; a wait of the test's own (QTest::qWaitFor, QSignalSpy::wait) names it. A header that uses
 // QTRY_ includes this one (test_main.h does), so that its checks wait as long whatever it is included after.
 namespace TestWait {
-inline constexpr int limitMs = 30000;
+// The sanitizers' build (scripts/run-sanitizers) does the same work several times slower: AddressSanitizer
+// checks every access and keeps freed memory aside. A wait there lasts as many times longer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int slowdown = 4;
+#else
+inline constexpr int slowdown = 1;
+#endif
+inline constexpr int limitMs = 30000 * slowdown;
 
 // Waits until `done` holds. When it gives up, the test fails with the name of the step that stalled (a test
 // of several steps run on a loaded machine is otherwise read from its line numbers alone) and this gives

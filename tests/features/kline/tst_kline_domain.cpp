@@ -725,6 +725,10 @@ private slots:
         const QList<TradeRecord> added{trade(2, 20240603, 4), trade(1, 20240101, 5), trade(2, 20240701, 6)};
         QCOMPARE(TradeListRow::merged(TradeListRow::of(first), added), TradeListRow::of(first + added));
         QCOMPARE(TradeListRow::merged({}, added), TradeListRow::of(added));
+        // A page no newer than the oldest row shown, one of its trades on that very day: after every row.
+        const QList<TradeRecord> older{trade(2, 20240301, 7), trade(1, 20240510, 8)};
+        QCOMPARE(TradeListRow::merged(TradeListRow::of(first), older), TradeListRow::of(first + older));
+        QCOMPARE(TradeListRow::merged(TradeListRow::of(first), {}), TradeListRow::of(first));
     }
 
     // --- Figures -----------------------------------------------------------------------------

@@ -37,12 +37,21 @@ TradeListRow TradeListRow::of(const TradeRecord &record)
             record.tradeDate};
 }
 
-QList<TradeListRow> TradeListRow::merged(const QList<TradeListRow> &shown, const QList<TradeRecord> &added)
+QList<TradeListRow> TradeListRow::merged(QList<TradeListRow> shown, const QList<TradeRecord> &added)
 {
-    const QList<TradeListRow> rows = of(added);
+    QList<TradeListRow> rows = of(added);
+    if (rows.isEmpty())
+        return shown;
+    // Pages come newest first: a page no newer than the oldest row shown goes after the rows, which stay
+    // where they are (a read of forty thousand trades made a new list of every row at each page).
+    if (shown.isEmpty() || rows.constFirst().day <= shown.constLast().day) {
+        shown.append(std::move(rows));
+        return shown;
+    }
     QList<TradeListRow> all;
     all.reserve(shown.size() + rows.size());
-    std::merge(shown.cbegin(), shown.cend(), rows.cbegin(), rows.cend(), std::back_inserter(all),
+    std::merge(std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end()),
+               std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()), std::back_inserter(all),
                [](const TradeListRow &a, const TradeListRow &b) { return a.day > b.day; });
     return all;
 }

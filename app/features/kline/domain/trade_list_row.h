@@ -26,5 +26,5 @@ struct TradeListRow
     static TradeListRow of(const TradeRecord &record);
     // The rows of `added` trades among `shown` ones: newest first, a shown row before an added one of the
     // same day, as `of` orders them all at once.
-    static QList<TradeListRow> merged(const QList<TradeListRow> &shown, const QList<TradeRecord> &added);
+    static QList<TradeListRow> merged(QList<TradeListRow> shown, const QList<TradeRecord> &added);
 };

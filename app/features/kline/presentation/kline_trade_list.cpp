@@ -138,7 +138,7 @@ void KLineTradeList::addRecords(const QList<TradeRecord> &records)
 {
     if (records.isEmpty())
         return;
-    m_table->setRows(TradeListRow::merged(m_table->rows(), records));
+    m_table->addRecords(records);
     showState();
 }
 

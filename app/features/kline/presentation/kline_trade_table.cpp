@@ -32,6 +32,11 @@ void KLineTradeTable::setRows(QList<TradeListRow> rows)
     update();
 }
 
+void KLineTradeTable::addRecords(const QList<TradeRecord> &records)
+{
+    setRows(TradeListRow::merged(std::move(m_rows), records));
+}
+
 QSize KLineTradeTable::sizeHint() const
 {
     return {400, int(m_rows.size()) * rowHeight};

@@ -18,6 +18,8 @@ public:
     explicit KLineTradeTable(QWidget *parent = nullptr);
 
     void setRows(QList<TradeListRow> rows);
+    // The rows of more trades among those shown, in the list's order.
+    void addRecords(const QList<TradeRecord> &records);
     const QList<TradeListRow> &rows() const { return m_rows; }
 
     QSize sizeHint() const override;
