@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -24,12 +24,21 @@ namespace {
 const QString kToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln");
 
 // A loopback port where nothing listens (yet).
-quint16 freePort()
+// A loopback port that no server listens on, so that a connection to it is refused. It stays bound until
+// released: a port found free and let go at once was taken meanwhile, on a machine running other suites, by
+// another program or as the own end of an outgoing connection (the client's own attempt among them, which then
+// met itself).
+class RefusingPort
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+public:
+    RefusingPort() { m_socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
+    quint16 port() const { return m_socket.localPort(); }
+    // Lets the port go, for a server to listen on it at once.
+    void release() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+};
 
 QStringList logLines;
 
@@ -278,7 +287,9 @@ void TestPushService::onlyTextFramesHoldingAnObjectBecomeEvents()
 void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
 {
     Clock::setFixed(kMorning);
-    const quint16 port = freePort();
+    RefusingPort down;
+    const quint16 port = down.port();
+    QVERIFY(port != 0);
     pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(port));
     const auto service = makeService(1ms);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
@@ -292,6 +303,7 @@ void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
     QCOMPARE(seconds, (QList<int>{1, 2, 4, 8, 16, 32, 60, 60}));
 
     FakePushServer server;
+    down.release();
     QVERIFY2(server.listen(port), qPrintable(server.errorString()));
     QVERIFY(connected.wait(TestWait::limitMs));
     waits.clear();
@@ -417,7 +429,9 @@ void TestPushService::stopDuringTheWaitCancelsTheReconnect()
 
 void TestPushService::startAfterStopBeginsTheWaitAgain()
 {
-    pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(freePort()));
+    RefusingPort down;
+    QVERIFY(down.port() != 0);
+    pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(down.port()));
     const auto service = makeService(1ms);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     service->start();
