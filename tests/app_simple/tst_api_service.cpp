@@ -1,5 +1,6 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
+#include "support/refusing_port.h"
 #include "support/deferred_reply_releases.h"
 #include "support/login_token.h"
 #include "support/non_regular_files.h"
@@ -703,10 +704,8 @@ void TestApiService::requestsGoThroughTheConnector()
 void TestApiService::aClosedPortIsToldInChinese()
 {
     // Given the configured server's port closed
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = RefusingPort::held();
+    QVERIFY(port != 0);
     AppConfig closed = m_rig.config;
     closed.serverOrigin = QStringLiteral("https://127.0.0.1:%1").arg(port);
     AppConfig::setCurrent(closed);

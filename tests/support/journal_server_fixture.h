@@ -3,12 +3,12 @@
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/refusing_port.h"
 #include "support/fake_journal_server.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,12 +95,7 @@ public:
     }
 
     // A port on loopback where nothing listens: connections to it are refused.
-    static quint16 refusingPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
+    static quint16 refusingPort() { return RefusingPort::held(); }
 
     static QString refusingOrigin() { return QStringLiteral("https://127.0.0.1:%1").arg(refusingPort()); }
 

@@ -2,6 +2,7 @@
 #include "core/services/push_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "support/refusing_port.h"
 #include "support/fake_push_server.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -24,21 +24,6 @@ namespace {
 const QString kToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln");
 
 // A loopback port where nothing listens (yet).
-// A loopback port that no server listens on, so that a connection to it is refused. It stays bound until
-// released: a port found free and let go at once was taken meanwhile, on a machine running other suites, by
-// another program or as the own end of an outgoing connection (the client's own attempt among them, which then
-// met itself).
-class RefusingPort
-{
-public:
-    RefusingPort() { m_socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
-    quint16 port() const { return m_socket.localPort(); }
-    // Lets the port go, for a server to listen on it at once.
-    void release() { m_socket.abort(); }
-
-private:
-    QTcpSocket m_socket;
-};
 
 QStringList logLines;
 

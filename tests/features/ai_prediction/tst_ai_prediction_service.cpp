@@ -3,6 +3,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/ai_prediction/bloc/ai_task_table.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
+#include "support/refusing_port.h"
 #include "support/fake_ai_service.h"
 #include "support/recording_proxy.h"
 #include "support/storage_test_env.h"
@@ -10,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QTcpServer>
 #include <QTest>
 
 #include <functional>
@@ -35,11 +35,7 @@ void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 
 QString refusingOrigin()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(RefusingPort::held());
 }
 
 FakeReply rawJson(const QByteArray &body, const QByteArray &contentType = "application/json")
