@@ -5,6 +5,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
+#include "presentation/mobile/rules/fund_code_check.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
@@ -698,6 +699,28 @@ private slots:
             QVERIFY2(item.toObject().value("tradeDate").toString() != QLatin1String("2024-05-09")
                          && item.toObject().value("tradeDate").toString() != QLatin1String("2024-05-13"),
                      "no row of the other fund is recorded");
+    }
+
+    void theWordOnOtherFundsNamesAtMostThreeCodes_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("none left out") << 0 << QStringList() << QString();
+        QTest::newRow("one code") << 2 << QStringList{"161725"}
+                                  << QStringLiteral("另有 2 条非该基金（识别到代码 161725）的记录，未回填");
+        QTest::newRow("three codes") << 3 << QStringList{"161725", "110011", "000001"}
+                                     << QStringLiteral("另有 3 条非该基金（识别到代码 161725、110011、000001）的记录，未回填");
+        QTest::newRow("four codes") << 9 << QStringList{"161725", "110011", "000001", "519674"}
+                                    << QStringLiteral("另有 9 条非该基金（识别到代码 161725、110011、000001 等）的记录，未回填");
+    }
+
+    void theWordOnOtherFundsNamesAtMostThreeCodes()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, word);
+        QCOMPARE(FundCodeCheck::leftOutText(rows, codes), word);
     }
 
 private:

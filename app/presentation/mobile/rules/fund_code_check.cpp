@@ -5,6 +5,8 @@
 namespace {
 
 const QString kFundSuffix = QStringLiteral(".OF");
+// The codes a message names; more are summed up with "等".
+constexpr qsizetype kNamedCodes = 3;
 
 } // namespace
 
@@ -42,7 +44,8 @@ QString FundCodeCheck::leftOutText(int rows, const QStringList &codes)
 {
     if (rows <= 0)
         return {};
-    return QStringLiteral("另有 %1 条非该基金（识别到代码 %2）的记录，未回填")
-        .arg(rows)
-        .arg(codes.join(QStringLiteral("、")));
+    QString named = codes.mid(0, kNamedCodes).join(QStringLiteral("、"));
+    if (codes.size() > kNamedCodes)
+        named += QStringLiteral(" 等");
+    return QStringLiteral("另有 %1 条非该基金（识别到代码 %2）的记录，未回填").arg(rows).arg(named);
 }

@@ -20,6 +20,6 @@ public:
     // Whether `code` is a fund other than `ownCode` that the fund search of `accountId` finds.
     static QCoro::Task<bool> isAnotherFund(ApiService api, qint64 accountId, QString ownCode, QString code);
     // What a page says of the recognised rows it left out as other funds' rows ("另有 2 条非该基金（识别到
-    // 代码 161725）的记录，未回填"); empty when it left out none.
+    // 代码 161725）的记录，未回填"), naming the first three codes; empty when it left out none.
     static QString leftOutText(int rows, const QStringList &codes);
 };
