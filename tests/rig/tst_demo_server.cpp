@@ -85,6 +85,8 @@ private slots:
     void tradeRecord_isEnteredEditedExportedAndDeleted();
     void accountStatus_isSwitchedForSeveralAccounts();
     void tradeRecognition_readsAStockAndAFundScreenshot();
+    void tradeImport_marksTheChartAndLeavesTheHolding_data();
+    void tradeImport_marksTheChartAndLeavesTheHolding();
     void days_areBeijingDaysWhateverTheComputersZone_data();
     void days_areBeijingDaysWhateverTheComputersZone();
 
@@ -872,6 +874,59 @@ void TestDemoServer::tradeRecognition_readsAStockAndAFundScreenshot()
     const QJsonObject nav = data("GET", "/stock/base/fund/nav?code=110011.OF&date=" + day).toObject();
     QVERIFY(nav.value("hasData").toBool());
     QVERIFY(nav.value("nav").toDouble() > 0);
+}
+
+// An imported trade list only marks buy, sell and dividend points, as the import pages tell the user: the
+// holding, its cost and the cash stay as they were, and every row joins the position's trades.
+void TestDemoServer::tradeImport_marksTheChartAndLeavesTheHolding_data()
+{
+    QTest::addColumn<int>("accountId");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonArray>("items");
+    const auto item = [](int type, const char *day, double price, double quantity, double amount) {
+        return QJsonObject{{"tradeType", type}, {"tradeDate", day}, {"tradePrice", price}, {"navPrice", price},
+                           {"tradeQuantity", quantity}, {"tradeAmount", amount}};
+    };
+    QTest::newRow("stock: a buy, a sell and a dividend")
+        << 4 << QStringLiteral("600036") << QStringLiteral("/stock/trade/stock/import")
+        << QJsonArray{item(1, "2025-03-03", 41.92, 500, 20960), item(2, "2025-03-10", 42.75, 200, 8550),
+                      item(5, "2025-03-12", 0, 0, 120)};
+    QTest::newRow("fund: a subscription, a redemption, a dividend and a reinvestment")
+        << 3 << QStringLiteral("161725") << QStringLiteral("/stock/trade/fund/import")
+        << QJsonArray{item(1, "2025-03-03", 1.2, 4166.67, 5000), item(2, "2025-03-10", 1.25, 1600, 2000),
+                      item(5, "2025-03-12", 0, 0, 35.2), item(6, "2025-03-13", 1.26, 100.32, 126.4)};
+}
+
+void TestDemoServer::tradeImport_marksTheChartAndLeavesTheHolding()
+{
+    QFETCH(int, accountId);
+    QFETCH(QString, code);
+    QFETCH(QString, path);
+    QFETCH(QJsonArray, items);
+    const auto tradesOf = [&] {
+        return data("POST", QStringLiteral("/dashboard/positions/tradeRecord?accountId=%1&stockCode=%2")
+                                .arg(accountId)
+                                .arg(code))
+            .toArray()
+            .size();
+    };
+    const std::optional<QJsonObject> before = positionOf(accountId, code);
+    QVERIFY(before);
+    const double cashBefore = statistics(accountId).value("cashBalance").toDouble();
+    const qsizetype tradesBefore = tradesOf();
+
+    // The single-fund page names its fund with the off-exchange suffix.
+    const QString named = path.contains(QStringLiteral("fund")) ? code + QStringLiteral(".OF") : code;
+    const QJsonObject import{{"accountId", accountId}, {"stockCode", named}, {"stockName", "导入"}, {"items", items}};
+    QCOMPARE(data("POST", path, import), QJsonValue(true));
+
+    const std::optional<QJsonObject> after = positionOf(accountId, code);
+    QVERIFY(after);
+    QCOMPARE(after->value("holdQuantity"), before->value("holdQuantity"));
+    QCOMPARE(after->value("averageCost"), before->value("averageCost"));
+    QCOMPARE(statistics(accountId).value("cashBalance").toDouble(), cashBefore);
+    QCOMPARE(tradesOf(), tradesBefore + items.size());
 }
 
 // A computer set to another zone than the journal's: the demo server still dates an imported trade at the

@@ -809,6 +809,73 @@ private slots:
                  QStringLiteral("1999-03-08 09:30"));
     }
 
+    // Every picker of the trade pages opens on what its field holds, a day (and time) of 1999, and "确定"
+    // without a change keeps it: the field and what is sent. 编辑 goes end to end: its PUT keeps the trade's
+    // day and time as they were stored.
+    void aPickerConfirmedUnchangedKeepsItsField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("编辑's day and time") << QStringLiteral("dateTimeField") << QStringLiteral("1999-12-16 12:16");
+        QTest::newRow("编辑's day and time with the stored seconds")
+            << QStringLiteral("dateTimeField") << QStringLiteral("1999-12-16 12:16:30");
+        QTest::newRow("交易记录's start day") << QStringLiteral("startDate") << QStringLiteral("1999-12-16");
+        QTest::newRow("交易记录's end day") << QStringLiteral("endDate") << QStringLiteral("1999-12-16");
+    }
+
+    void aPickerConfirmedUnchangedKeepsItsField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, held);
+        const bool editing = field == QLatin1String("dateTimeField");
+        QLineEdit *box = nullptr;
+        if (editing) {
+            rig.server().setReply("PUT", RecordsPageRig::api(kRecordsEditPath), FakeReply::envelope(recordJson(77)));
+            Trade trade = storedTrade();
+            trade.tradeDate = held;
+            openForm(TradeEditArguments{1, trade});
+            box = edit(field);
+        } else {
+            openRecords();
+            box = records->findChild<QLineEdit *>(field);
+            QVERIFY(box);
+            if (field == QLatin1String("startDate"))
+                filters()->setStartDate(QDate(1999, 12, 16));
+            else
+                filters()->setEndDate(QDate(1999, 12, 16));
+        }
+        QCOMPARE(box->text(), held);
+
+        QCalendarWidget *calendar = openCalendar(box);
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
+        QCOMPARE(calendar->yearShown(), 1999);
+        QCOMPARE(calendar->monthShown(), 12);
+        RecordsPageRig::click(OpenDialogs::buttonBeside(calendar, QStringLiteral("确定")));
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
+        if (editing) {
+            QComboBox *hours = nullptr;
+            QTRY_VERIFY((hours = OpenDialogs::find<QComboBox>(QStringLiteral("timePickHour"))) && hours->isVisible());
+            QCOMPARE(hours->currentIndex(), 12);
+            QCOMPARE(OpenDialogs::find<QComboBox>(QStringLiteral("timePickMinute"))->currentIndex(), 16);
+            RecordsPageRig::click(OpenDialogs::buttonBeside(hours, QStringLiteral("确定")));
+            QTRY_VERIFY(!OpenDialogs::find<QComboBox>(QStringLiteral("timePickHour")));
+        }
+        QVERIFY(PostedWork::run());
+        QCOMPARE(box->text(), held);
+
+        if (editing) {
+            RecordsPageRig::click(form->saveButton());
+            QTRY_COMPARE(rig.requests("PUT", kRecordsEditPath).size(), 1);
+            QCOMPARE(rig.requests("PUT", kRecordsEditPath).first().jsonBody().toObject().value("tradeDate").toString(),
+                     held);
+            return;
+        }
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).last().queryValue(field), held);
+    }
+
     void aRefusedSaveKeepsTheForm()
     {
         rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath),
@@ -855,19 +922,30 @@ private:
         return fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
     }
 
+    // Opens the calendar of a date field by its button, as a hand would; null when none opened.
+    static QCalendarWidget *openCalendar(QLineEdit *field)
+    {
+        QCalendarWidget *calendar = nullptr;
+        [&] {
+            QVERIFY(field);
+            QToolButton *button = nullptr;
+            for (QToolButton *candidate : field->findChildren<QToolButton *>()) {
+                if (candidate->defaultAction() && field->actions().contains(candidate->defaultAction()))
+                    button = candidate;
+            }
+            QVERIFY2(button, "the field has its calendar button");
+            QVERIFY(SettledClick::clickWhenSettled(button, "the date field's calendar button"));
+            QTRY_VERIFY2((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker"))),
+                         "the calendar opens");
+        }();
+        return calendar;
+    }
+
     // Opens the calendar of a date field by its button, as a hand would, picks `day` and presses "确定".
     static void pickDay(QLineEdit *field, QDate day)
     {
-        QVERIFY(field);
-        QToolButton *button = nullptr;
-        for (QToolButton *candidate : field->findChildren<QToolButton *>()) {
-            if (candidate->defaultAction() && field->actions().contains(candidate->defaultAction()))
-                button = candidate;
-        }
-        QVERIFY2(button, "the field has its calendar button");
-        QVERIFY(SettledClick::clickWhenSettled(button, "the date field's calendar button"));
-        QCalendarWidget *calendar = nullptr;
-        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker"))));
+        QCalendarWidget *calendar = openCalendar(field);
+        QVERIFY(calendar);
         calendar->setSelectedDate(day);
         QCOMPARE(calendar->selectedDate(), day);
         RecordsPageRig::click(OpenDialogs::buttonBeside(calendar, QStringLiteral("确定")));

@@ -19,3 +19,17 @@ QString DateUtils::formatUnixTimestamp(qint64 milliseconds)
         return invalid;
     return journal.toString(secondFormat);
 }
+
+std::optional<DateUtils::DayAndTime> DateUtils::readDayAndTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() < 16 || trimmed.at(10) != QLatin1Char(' '))
+        return std::nullopt;
+    const QDate day = QDate::fromString(trimmed.left(10), dayFormat);
+    QTime time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm"));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return DayAndTime{day, time};
+}

@@ -1,5 +1,6 @@
 #include "shared/widgets/date_picker_dialog.h"
 
+#include "core/utils/clock.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -16,7 +17,9 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget *context, Optio
     calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(options.first, options.last);
-    calendar->setSelectedDate(std::clamp(options.shown, options.first, options.last));
+    // A field that holds no day opens on today.
+    const QDate shown = options.shown.isValid() ? options.shown : Clock::today();
+    calendar->setSelectedDate(std::clamp(shown, options.first, options.last));
     if (options.accent) {
         QPalette palette = calendar->palette();
         palette.setColor(QPalette::Highlight, *options.accent);

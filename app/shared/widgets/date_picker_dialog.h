@@ -10,7 +10,8 @@
 class QWidget;
 
 // A month calendar in the shared dialog ("取消", "确定") over the window of `context`. It opens at
-// `shown`, moved to the nearest end of the range when it lies outside; none when it is dismissed.
+// `shown` (today when it is no day), moved to the nearest end of the range when it lies outside; none
+// when it is dismissed.
 //
 //     const std::optional<QDate> day = co_await DatePickerDialog::pick(this, {.first = {2000, 1, 1},
 //                                                                            .last = Clock::today(),

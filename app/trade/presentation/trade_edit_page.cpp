@@ -436,17 +436,26 @@ void TradeEditPage::submit()
     m_bloc->add(TradeCreateEvent{draft});
 }
 
+// Both pickers open on what the field holds (now when it holds nothing readable). A pick of the same
+// day and minute leaves the field as it was, seconds of a stored trade included: looking at a trade's
+// time never changes it.
 QCoro::Task<> TradeEditPage::pickDateTime()
 {
     QPointer guard(this);
-    const QDate today = Clock::today();
-    QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
+    const std::optional<DateUtils::DayAndTime> held = DateUtils::readDayAndTime(m_dateTime->text());
+    const QDateTime now = Clock::now();
+    const QDate shownDay = held ? held->day : now.date();
+    const QTime shownTime = held ? held->time : now.time();
+    QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
+        this, {.first = TradeDayRange::first(), .last = Clock::today(), .shown = shownDay});
     const std::optional<QDate> day = co_await std::move(picking);
     if (!guard || !day)
         co_return;
-    const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());
+    QCoro::Task<std::optional<QTime>> timing = TimePickDialog::pick(this, shownTime);
+    const std::optional<QTime> time = co_await std::move(timing);
     if (!guard || !time)
+        co_return;
+    if (held && *day == held->day && time->hour() == held->time.hour() && time->minute() == held->time.minute())
         co_return;
     m_dateTime->setText(
         JournalTime::of(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));

@@ -6,6 +6,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "domain/entities/trade_day_range.h"
 #include "features/account/bloc/account_bloc.h"
 #include "shared/navigation/navigator.h"
@@ -305,9 +306,7 @@ void TradeRecordPage::goToPage(int page)
 QCoro::Task<> TradeRecordPage::pickStartDate()
 {
     QPointer guard(this);
-    const QDate today = Clock::today();
-    QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
+    QCoro::Task<std::optional<QDate>> picking = pickDayOf(m_filters->startDate());
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setStartDate(*day);
@@ -316,12 +315,18 @@ QCoro::Task<> TradeRecordPage::pickStartDate()
 QCoro::Task<> TradeRecordPage::pickEndDate()
 {
     QPointer guard(this);
-    const QDate today = Clock::today();
-    QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = TradeDayRange::first(), .last = today, .shown = today});
+    QCoro::Task<std::optional<QDate>> picking = pickDayOf(m_filters->endDate());
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setEndDate(*day);
+}
+
+// The calendar opens on the day the field holds, today when it holds none.
+QCoro::Task<std::optional<QDate>> TradeRecordPage::pickDayOf(const QString &fieldText)
+{
+    return DatePickerDialog::pick(this, {.first = TradeDayRange::first(),
+                                         .last = Clock::today(),
+                                         .shown = QDate::fromString(fieldText.trimmed(), DateUtils::dayFormat)});
 }
 
 QCoro::Task<> TradeRecordPage::openTradeForm(std::optional<Trade> trade)

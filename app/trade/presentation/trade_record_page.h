@@ -5,6 +5,7 @@
 #include "domain/entities/trade_query.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -64,6 +65,7 @@ private:
     void goToPage(int page);
     QCoro::Task<> pickStartDate();
     QCoro::Task<> pickEndDate();
+    QCoro::Task<std::optional<QDate>> pickDayOf(const QString &fieldText);
     QCoro::Task<> openTradeForm(std::optional<Trade> trade);
     QCoro::Task<> confirmDelete(Trade trade);
     QCoro::Task<> showExported(QString location);

@@ -39,6 +39,37 @@ private slots:
         const ZoneScope computer(zone);
         QCOMPARE(DateUtils::formatUnixTimestamp(milliseconds), text);
     }
+
+    // A field's day and time as written, to the minute or the second; anything else is no day and time.
+    void readsADayAndTimeAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("to the minute") << "1999-12-16 12:16" << QDate(1999, 12, 16) << QTime(12, 16);
+        QTest::newRow("to the second") << "1999-12-16 12:16:30" << QDate(1999, 12, 16) << QTime(12, 16, 30);
+        QTest::newRow("spaces around") << " 2026-12-18 00:00 " << QDate(2026, 12, 18) << QTime(0, 0);
+        QTest::newRow("the last minute of a day") << "2024-02-29 23:59:59" << QDate(2024, 2, 29) << QTime(23, 59, 59);
+        QTest::newRow("empty") << "" << QDate() << QTime();
+        QTest::newRow("a day alone") << "1999-12-16" << QDate() << QTime();
+        QTest::newRow("no such day") << "2023-02-29 10:00" << QDate() << QTime();
+        QTest::newRow("no such time") << "1999-12-16 24:00" << QDate() << QTime();
+        QTest::newRow("a T between") << "1999-12-16T12:16" << QDate() << QTime();
+        QTest::newRow("something after") << "1999-12-16 12:16 x" << QDate() << QTime();
+    }
+
+    void readsADayAndTimeAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, day);
+        QFETCH(QTime, time);
+        const std::optional<DateUtils::DayAndTime> read = DateUtils::readDayAndTime(text);
+        QCOMPARE(read.has_value(), day.isValid());
+        if (read) {
+            QCOMPARE(read->day, day);
+            QCOMPARE(read->time, time);
+        }
+    }
 };
 
 VORNIC_TEST_GUILESS_MAIN(DateUtilsTest)

@@ -675,27 +675,42 @@ private slots:
         // The reloaded position still says 40 days back: the change stays until the detail page closes.
         QTRY_VERIFY(m_page->table()->isVisible());
         QCOMPARE(holdDays(), QStringList{"已持10天"});
+
+        // Opened again, the picker shows the day the row counts from, and "确定" sends no older day back.
+        const ClientReplies replies;
+        clickSecondLine(0);
+        QTRY_VERIFY((calendar = visibleCalendar()));
+        QCOMPARE(calendar->selectedDate(), kPageNow.date().addDays(-10));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_VERIFY(!visibleCalendar());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", kFirstBuyPath), 0);
+        QCOMPARE(holdDays(), QStringList{"已持10天"});
     }
 
-    // A fund first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
-    // 2000 opened on 2000-01-01 and stored that day instead.
-    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    // A fund first bought on 1999-12-16 at 12:16 opens its picker on that day, and "确定" keeps it, its
+    // time of day included: nothing is sent. A picker that began in 2000 stored 2000-01-01 instead, and the
+    // day's midnight would have counted other hold days.
+    void aFirstBuyOf1999ConfirmedOnItsOwnDayIsKept()
     {
         server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
-        const qint64 bought = JournalTime::startOfDay(QDate(1999, 6, 1));
+        const qint64 bought = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16)).toMSecsSinceEpoch();
         servePositions({fund(9, "000001", {{"firstBuyTime", bought}})});
         open();
         QTRY_COMPARE(holdDays().size(), 1);
+        const QStringList shown = holdDays();
+        const ClientReplies replies;
 
         clickSecondLine(0);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = visibleCalendar()));
-        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
         QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_VERIFY(!visibleCalendar());
 
-        QTRY_COMPARE(server().requestsTo("POST", kFirstBuyPath).size(), 1);
-        QCOMPARE(server().requestsTo("POST", kFirstBuyPath).first().queryValue("firstBuyTime"),
-                 QString::number(bought));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", kFirstBuyPath), 0);
+        QCOMPARE(holdDays(), shown);
     }
 
     void aFirstBuyDayIsBeijingsWhateverTheComputersZone_data()

@@ -904,29 +904,45 @@ private slots:
         QCOMPARE(request.query.queryItemValue("firstBuyTime").toLongLong(), midnight);
         QTRY_COMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("10天"));
         QCOMPARE(m_dialog->firstBuyOverride(), midnight);
+
+        // Opened again, the picker shows the day just set, and "确定" sends no other day back.
+        const ClientReplies replies;
+        QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
+        QCOMPARE(calendar->selectedDate(), picked);
+        buttonInDialogs(QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!inDialogs<QCalendarWidget>("firstBuyDatePicker"));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", firstBuyPath), 0);
+        QCOMPARE(m_dialog->firstBuyOverride(), midnight);
     }
 
-    // A stock first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
-    // 2000 opened on 2000-01-01 and stored that day instead.
-    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    // A stock first bought on 1999-12-16 at 12:16 opens its picker on that day, and "确定" keeps it, its time
+    // of day included: nothing is sent. A picker that began in 2000 stored 2000-01-01 instead, and the day's
+    // midnight would have counted other hold days.
+    void aFirstBuyOf1999ConfirmedOnItsOwnDayIsKept()
     {
         server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue()));
         StockPosition position;
         position.id = 32;
-        position.firstBuyTime = JournalTime::startOfDay(QDate(1999, 6, 1));
+        position.firstBuyTime = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16)).toMSecsSinceEpoch();
         open(QList<TradeRecord>{handedTrade(1, 20240603, 10)}, "600519", position);
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        const QString holdDays = m_dialog->findChild<QLabel *>("positionValue6")->text();
+        const ClientReplies replies;
 
         QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
-        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
         buttonInDialogs(QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!inDialogs<QCalendarWidget>("firstBuyDatePicker"));
 
-        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
-        const RecordedRequest sent = server().requestsTo("POST", firstBuyPath).first();
-        QCOMPARE(sent.query.queryItemValue("firstBuyTime").toLongLong(), position.firstBuyTime);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", firstBuyPath), 0);
+        QCOMPARE(m_dialog->firstBuyOverride(), 0);
+        QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), holdDays);
     }
 
     void aFailedFirstBuyUpdateChangesNothing()

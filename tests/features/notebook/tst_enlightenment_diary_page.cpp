@@ -2,6 +2,7 @@
 #include "shared/widgets/floating_note.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/journal_time.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
@@ -783,17 +784,21 @@ private slots:
         QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("36 字"));
     }
 
-    void datePickerOpensInItsRangeAndGivesMidnight()
+    // A note written before the picker's range opens on its own day, which stays within reach; a picked day
+    // is its midnight.
+    void datePickerOpensOnTheNotesDayAndGivesMidnight()
     {
-        m_notebook->notes.append(note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "2016-05-04"));
+        QJsonObject old = note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "2016-05-04");
+        old.insert("diaryDate", JournalTime::of(QDate(2016, 5, 4), QTime(20, 15)).toMSecsSinceEpoch());
+        m_notebook->notes.append(old);
         open(1100);
         page()->viewDiary(8);
         page()->enterEdit();
         visibleChild<QPushButton>(page(), "dateBox")->click();
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
-        QCOMPARE(calendar->selectedDate(), QDate(2018, 1, 1));
-        QCOMPARE(calendar->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(calendar->selectedDate(), QDate(2016, 5, 4));
+        QCOMPARE(calendar->minimumDate(), QDate(2016, 5, 4));
         QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
         calendar->setSelectedDate(QDate(2025, 3, 5));
         answer("确定");
@@ -802,6 +807,32 @@ private slots:
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
         QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
                  QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
+    }
+
+    // A note of 1999-12-16 12:16 opens the picker on its day, and "确定" keeps the note's date, its time of day
+    // included: the save sends it as it was.
+    void aNotesDateConfirmedUnchangedIsKept()
+    {
+        const qint64 written = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16)).toMSecsSinceEpoch();
+        QJsonObject old = note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "1999-12-16");
+        old.insert("diaryDate", written);
+        m_notebook->notes.append(old);
+        open(1100);
+        page()->viewDiary(8);
+        page()->enterEdit();
+        visibleChild<QPushButton>(page(), "dateBox")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
+        answer("确定");
+        QTRY_VERIFY(!findInDialogs<QCalendarWidget>("noteDatePicker"));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("1999-12-16"));
+
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
+                 written);
     }
 
     void theEditorReadsTheNotesDayAsTheReaderDoes_data()

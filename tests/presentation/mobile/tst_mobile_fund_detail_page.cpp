@@ -1,4 +1,5 @@
 #include "core/utils/clock.h"
+#include "core/utils/journal_time.h"
 #include "shared/theme/app_style.h"
 #include "shared/theme/app_theme.h"
 #include "shared/window/window_geometry_utils.h"
@@ -500,9 +501,7 @@ private slots:
         QTest::addColumn<int>("daysBack");
         const QDate today = Clock::today();
         const qint64 future = QDateTime(today.addDays(30), QTime(9, 30)).toMSecsSinceEpoch();
-        const qint64 morning = QDateTime(today.addDays(-5), QTime(9, 30)).toMSecsSinceEpoch();
         QTest::newRow("a future first buy opens on today") << future << today << 2;
-        QTest::newRow("the same day again still sends its midnight") << morning << today.addDays(-5) << 5;
         QTest::newRow("no first buy opens on today") << qint64(0) << today << 1;
         // Not moved to 2000-01-01, where a picker that began in 2000 put it.
         const qint64 nineties = QDateTime(QDate(1999, 6, 1), QTime(9, 30)).toMSecsSinceEpoch();
@@ -534,6 +533,36 @@ private slots:
         QCOMPARE(sent.queryValue("firstBuyTime").toLongLong(), QDateTime(chosen, QTime(0, 0)).toMSecsSinceEpoch());
         QTRY_COMPARE(message(page), QStringLiteral("买入时间已更新"));
         QTRY_COMPARE(int(server().requestsTo("POST", positionsPath).size()), loads + 1);
+    }
+
+    // "确定" on the day the first buy holds keeps it, its time of day included: nothing is sent and the hold
+    // days stay, where the day's midnight would have counted other hold days.
+    void aFirstBuyConfirmedOnItsOwnDayIsKept_data()
+    {
+        QTest::addColumn<QDateTime>("stored");
+        QTest::newRow("1999-12-16 12:16") << JournalTime::of(QDate(1999, 12, 16), QTime(12, 16));
+        QTest::newRow("five days ago at 09:30") << JournalTime::of(Clock::today().addDays(-5), QTime(9, 30));
+    }
+
+    void aFirstBuyConfirmedOnItsOwnDayIsKept()
+    {
+        QFETCH(QDateTime, stored);
+        server().setReply("POST", positionsPath, FakeReply::envelope(array({position(stored.toMSecsSinceEpoch())})));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        const QString holdDays = valueOfCell(page, 11);
+        const ClientReplies replies;
+        clickHoldDays(page);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
+        QCOMPARE(calendar->selectedDate(), stored.date());
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker")));
+
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", firstBuyPath), 0);
+        QCOMPARE(valueOfCell(page, 11), holdDays);
+        QCOMPARE(message(page), QString());
     }
 
     void aFailedFirstBuyChangeSaysWhy()

@@ -82,6 +82,28 @@ private slots:
         QCOMPARE(picker.choice()->period, period);
     }
 
+    // The day's calendar opens on a row's day of 1999, and "确定" there and in the dialog keeps it: a look
+    // at the day never moves it.
+    void aDayOf1999IsKeptWhenConfirmedUnchanged()
+    {
+        OpenPicker picker(m_window.get(), QStringLiteral("1999-12-16"), QStringLiteral("after"));
+        QToolButton *day = nullptr;
+        QTRY_VERIFY((day = OpenDialogs::find<QToolButton>(QStringLiteral("tradeDayBox"))));
+        day->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>()));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>());
+        QCOMPARE(day->text(), QStringLiteral("1999-12-16"));
+
+        OpenDialogs::button(QStringLiteral("确定"))->click();
+
+        QTRY_VERIFY(picker.closed());
+        QCOMPARE(picker.choice()->date, QStringLiteral("1999-12-16"));
+        QCOMPARE(picker.choice()->period, QStringLiteral("after"));
+    }
+
     // A day picked in the calendar and the other segment are what "确定" gives.
     void givesThePickedDayAndPeriod()
     {
@@ -91,7 +113,7 @@ private slots:
         day->click();
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>()));
-        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(calendar->minimumDate(), QDate(1990, 1, 1));
         QCOMPARE(calendar->maximumDate(), Clock::today());
         QCOMPARE(calendar->selectedDate(), QDate(2024, 5, 10));
         calendar->setSelectedDate(QDate(2024, 3, 3));

@@ -5,6 +5,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
+#include "presentation/mobile/rules/fund_code_check.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
@@ -26,6 +27,7 @@ const QString kImportRecognize = QStringLiteral("/stock/trade/ai/recognize-trade
 const QString kStockImport = QStringLiteral("/stock/trade/stock/import");
 const QString kFundImport = QStringLiteral("/stock/trade/fund/import");
 const QString kNav = QStringLiteral("/stock/base/fund/nav");
+const QString kImportFundSearch = QStringLiteral("/stock/base/fund/search");
 
 // A page in its dialog, and what it closed with.
 template <typename Page> struct OpenPage
@@ -642,6 +644,83 @@ private slots:
         QTRY_COMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
         QCOMPARE(open.page->row(2)->type(), 6);
         QCOMPARE(m_rig.requestsTo("POST", kImportRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
+    }
+
+    // A screenshot of two funds recognised on one fund's page: the rows whose own code is another fund the
+    // search knows are left out, and the message says so; a code the search does not know is a misreading and
+    // its row stays. "确认导入" records this fund's rows alone.
+    void anotherFundsRowsAreLeftOutWithAWord()
+    {
+        const QJsonObject nav{{"navPrice", 1.05}, {"tradeAmount", 2100}};
+        const auto of = [](QJsonObject row, const QJsonValue &code) {
+            row.insert("fundCode", code);
+            return row;
+        };
+        m_rig.server().setReply(
+            "POST", ImportDialogRig::api(kImportRecognize),
+            FakeReply::envelope(QJsonObject{
+                {"fundCode", "005827"},
+                {"records", QJsonArray{of(record("申购", "2024-05-06", nav), "005827"),
+                                       of(record("赎回", "2024-05-09", {{"navPrice", 0.9466}, {"tradeAmount", 2000}}),
+                                          "161725"),
+                                       of(record("红利再投", "2024-05-10", nav), "005827.OF"),
+                                       of(record("现金分红", "2024-05-13", {{"tradeAmount", 35.2}}), 161725),
+                                       of(record("申购", "2024-05-14", nav), "00582")}}}));
+        m_rig.server().setHandler("GET", ImportDialogRig::api(kImportFundSearch), [](const RecordedRequest &request) {
+            if (request.queryValue("stockStr") != QLatin1String("161725"))
+                return FakeReply::envelope(QJsonArray{});
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"id", 9},
+                                                              {"stockCode", "161725.OF"},
+                                                              {"stockName", "招商中证白酒指数"},
+                                                              {"stockSymbol", "161725"},
+                                                              {"marketType", 6}}});
+        });
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+
+        recognise(open.page);
+
+        QTRY_COMPARE(open.page->rowCount(), 3);
+        QCOMPARE(message(open.page),
+                 QStringLiteral("已回填 3 条交易记录，请核对后导入；另有 2 条非该基金（识别到代码 161725）的记录，未回填"));
+        QCOMPARE((QStringList{open.page->row(0)->date(), open.page->row(1)->date(), open.page->row(2)->date()}),
+                 (QStringList{"2024-05-06", "2024-05-10", "2024-05-14"}));
+        // Each code the page's own is not was asked once.
+        QStringList asked;
+        for (const RecordedRequest &search : m_rig.requestsTo("GET", kImportFundSearch))
+            asked.append(search.queryValue("stockStr"));
+        QCOMPARE(asked, (QStringList{"161725", "00582"}));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QTRY_VERIFY(open.closed());
+        const QJsonArray sent = items(m_rig.requestsTo("POST", kFundImport).first());
+        QCOMPARE(sent.size(), 3);
+        for (const QJsonValue &item : sent)
+            QVERIFY2(item.toObject().value("tradeDate").toString() != QLatin1String("2024-05-09")
+                         && item.toObject().value("tradeDate").toString() != QLatin1String("2024-05-13"),
+                     "no row of the other fund is recorded");
+    }
+
+    void theWordOnOtherFundsNamesAtMostThreeCodes_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("none left out") << 0 << QStringList() << QString();
+        QTest::newRow("one code") << 2 << QStringList{"161725"}
+                                  << QStringLiteral("另有 2 条非该基金（识别到代码 161725）的记录，未回填");
+        QTest::newRow("three codes") << 3 << QStringList{"161725", "110011", "000001"}
+                                     << QStringLiteral("另有 3 条非该基金（识别到代码 161725、110011、000001）的记录，未回填");
+        QTest::newRow("four codes") << 9 << QStringList{"161725", "110011", "000001", "519674"}
+                                    << QStringLiteral("另有 9 条非该基金（识别到代码 161725、110011、000001 等）的记录，未回填");
+    }
+
+    void theWordOnOtherFundsNamesAtMostThreeCodes()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, word);
+        QCOMPARE(FundCodeCheck::leftOutText(rows, codes), word);
     }
 
 private:

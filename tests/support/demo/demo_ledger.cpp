@@ -15,6 +15,8 @@
 namespace {
 
 constexpr qint64 dayMs = 24LL * 3600 * 1000;
+// Stored with an imported trade, which marks the chart and counts in no position's figures.
+constexpr QLatin1String markOnlyKey("markOnly");
 
 // Funds are held in thousandths of a share; stocks in whole shares.
 qint64 unitOf(const QJsonObject &account)
@@ -271,7 +273,8 @@ QJsonObject DemoLedger::closedPosition(const QJsonObject &position, const QJsonO
     qint64 revenue = 0;
     for (const auto &item : m_store.trades(position.value("accountId").toInteger())) {
         const QJsonObject trade = item.toObject();
-        if (trade.value("stockCode").toString() != code || trade.value("tradeDate").toInteger() < opened)
+        if (trade.value("stockCode").toString() != code || trade.value("tradeDate").toInteger() < opened
+            || trade.value(markOnlyKey).toBool())
             continue;
         const qint64 amount = money(trade.value("tradeAmount"));
         const qint64 fee = money(trade.value("totalFee"));
@@ -415,6 +418,25 @@ std::optional<QString> DemoLedger::credit(qint64 accountId, qint64 amount, const
     return std::nullopt;
 }
 
+std::optional<QString> DemoLedger::mark(const QJsonObject &trade)
+{
+    const auto account = m_store.account(trade.value("accountId").toInteger());
+    if (!account)
+        return QStringLiteral("账户不存在");
+    if (!QList<int>{1, 2, 5}.contains(trade.value("tradeType").toInt()))
+        return QStringLiteral("交易类型不正确");
+    if (trade.value("stockCode").toString().trimmed().isEmpty())
+        return QStringLiteral("请填写股票代码");
+    if (money(trade.value("tradeAmount")) < 0)
+        return QStringLiteral("金额不能为负数");
+    QJsonObject marked = trade;
+    marked.insert("stockCode", trade.value("stockCode").toString().trimmed());
+    marked.insert("totalFee", 0);
+    marked.insert(markOnlyKey, true);
+    recordTrade(account->value("id").toInteger(), marked);
+    return std::nullopt;
+}
+
 std::optional<QString> DemoLedger::editFee(qint64 tradeId, qint64 totalFee)
 {
     for (const auto &item : m_store.accounts()) {
@@ -431,6 +453,9 @@ std::optional<QString> DemoLedger::editFee(qint64 tradeId, qint64 totalFee)
                 trade.insert("tradeProfit", money(trade.value("tradeProfit")) - change);
             trades.replace(i, trade);
             m_store.replaceTrades(accountId, trades);
+            // An imported trade never moved the cash, so neither does its fee.
+            if (trade.value(markOnlyKey).toBool())
+                return std::nullopt;
             setCash(account, account.value("currentFund").toDouble() - change / 1000.0);
             revalue(accountId);
             return std::nullopt;

@@ -12,7 +12,8 @@ class DemoStore;
 
 // The demo's bookkeeping: what a buy, a sell, a cash transfer, a dividend or a fee correction does to an
 // account, the way the journal server does it. A trade moves cash and the position (average cost, quantity,
-// market value) and is recorded among the account's trades; the last sell of a stock closes its position;
+// market value) and is recorded among the account's trades, an imported one only marks (it is recorded
+// alone and counts in no position's figures); the last sell of a stock closes its position;
 // a transfer moves cash and the net deposit and is recorded among the cash records. Money is in thousandths
 // except the account's cash and net deposit, which the account list carries in yuan.
 class DemoLedger
@@ -30,8 +31,12 @@ public:
     std::optional<QString> transfer(const QJsonObject &transfer);
     // positionId, dividendType (1 cash in yuan, 2 bonus shares), dividendAmount, exDate, remark.
     std::optional<QString> addDividend(const QJsonObject &dividend);
-    // Cash paid into the account that is not a deposit (a cash dividend of an imported trade list).
+    // Cash paid into the account that is not a deposit.
     std::optional<QString> credit(qint64 accountId, qint64 amount, const QString &remark, qint64 when);
+    // A trade of an imported trade list: recorded among the account's trades, so that the charts mark
+    // it, while positions, their cost and the cash stay as they are. tradeType 1 buy, 2 sell, 5 cash
+    // dividend; amounts as book() keeps them.
+    std::optional<QString> mark(const QJsonObject &trade);
     std::optional<QString> editFee(qint64 tradeId, qint64 totalFee);
     // Changes one position and works out its figures again.
     std::optional<QString> changePosition(qint64 positionId,

@@ -155,32 +155,32 @@ FakeReply DemoTradeRoutes::importItems(const RecordedRequest &request, bool fund
     return DemoRouter::ok(true);
 }
 
-// Type 1 buy or subscription, 2 sell or redemption, 5 cash dividend, 6 reinvested dividend (no fee).
+// Type 1 buy or subscription, 2 sell or redemption, 5 cash dividend, 6 reinvested dividend. An imported
+// trade list only marks buy, sell and dividend points on the chart, as the import pages tell the user:
+// each row is recorded, and the holding, its cost and the cash stay as they are.
 std::optional<QString> DemoTradeRoutes::importOne(const QJsonObject &body, const QJsonObject &item,
                                                   bool funds)
 {
-    const qint64 accountId = body.value("accountId").toInteger();
     const int type = item.value("tradeType").toInt();
     const qint64 when = closeOf(item.value("tradeDate").toString());
-    const qint64 amount = DemoAmounts::thousandths(item.value("tradeAmount").toDouble());
     if (when == 0)
         return QStringLiteral("日期格式不正确");
-    if (type == 5)
-        return m_ledger.credit(accountId, amount, QStringLiteral("现金分红"), when);
     const double quantity = item.value("tradeQuantity").toDouble();
-    QJsonObject trade{{"accountId", accountId},
-                      // The multi-fund import names funds as "110011.OF"; the ledger holds them bare.
-                      {"stockCode", DemoMarket::withoutExchangePrefix(body.value("stockCode").toString())},
-                      {"stockName", body.value("stockName")},
-                      {"tradeType", type == 6 ? 1 : type},
-                      {"tradePrice", DemoAmounts::thousandths(item.value(funds ? "navPrice" : "tradePrice").toDouble())},
-                      {"tradeQuantity", funds ? DemoAmounts::thousandths(quantity) : std::llround(quantity)},
-                      {"tradeAmount", amount},
-                      {"tradeDate", when},
-                      {"tradeRemark", type == 6 ? QStringLiteral("红利再投") : QStringLiteral("导入")}};
-    if (type == 6)
-        trade.insert("totalFee", 0);
-    return m_ledger.book(trade);
+    const QString remark = type == 5   ? QStringLiteral("现金分红")
+                           : type == 6 ? QStringLiteral("红利再投")
+                                       : QStringLiteral("导入");
+    return m_ledger.mark(QJsonObject{
+        {"accountId", body.value("accountId").toInteger()},
+        // The multi-fund import names funds as "110011.OF"; the ledger holds them bare.
+        {"stockCode", DemoMarket::withoutExchangePrefix(body.value("stockCode").toString())},
+        {"stockName", body.value("stockName")},
+        // A reinvested dividend buys shares.
+        {"tradeType", type == 6 ? 1 : type},
+        {"tradePrice", DemoAmounts::thousandths(item.value(funds ? "navPrice" : "tradePrice").toDouble())},
+        {"tradeQuantity", funds ? DemoAmounts::thousandths(quantity) : std::llround(quantity)},
+        {"tradeAmount", DemoAmounts::thousandths(item.value("tradeAmount").toDouble())},
+        {"tradeDate", when},
+        {"tradeRemark", remark}});
 }
 
 // Each fund {stockCode, stockName, amount, profit} in yuan; the shares follow from the latest net value.

@@ -349,7 +349,9 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     QPointer guard(this);
     const StockPosition position = *m_arguments.position;
     const QDate today = Clock::today();
-    const QDate shown = position.firstBuyTime < 1 ? today : JournalTime::dayOf(position.firstBuyTime);
+    // The day the hold days count from: the one just chosen here, else the stored one.
+    const qint64 held = m_firstBuyOverride >= 1 ? m_firstBuyOverride : position.firstBuyTime;
+    const QDate shown = held < 1 ? today : JournalTime::dayOf(held);
     // Every day a trade can bear: a stock first bought in the nineties opens on its own day, which a picker
     // starting in 2000 moved to 2000-01-01 and "确定" then stored. Tasks are made before they are awaited:
     // g++ 12 destroys the temporaries of a co_await's expression twice.
@@ -360,7 +362,8 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
                .objectName = QStringLiteral("firstBuyDatePicker"),
                .accent = AppTheme::kLine(AppTheme::KLine::PeriodChosen)});
     const std::optional<QDate> picked = co_await std::move(picking);
-    if (!guard || !picked)
+    // The day it held, confirmed again, keeps its time of day: a look changes no hold days.
+    if (!guard || !picked || (held >= 1 && *picked == JournalTime::dayOf(held)))
         co_return;
     const qint64 firstBuy = JournalTime::startOfDay(*picked);
     QCoro::Task<ApiResult<Unit>> sending = ApiService().updatePositionFirstBuyTime(position.id, firstBuy);

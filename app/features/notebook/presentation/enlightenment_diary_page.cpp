@@ -744,8 +744,13 @@ QCoro::Task<> EnlightenmentDiaryPage::pickDate()
 {
     QPointer guard(this);
     const quint64 session = m_quillSession;
-    const std::optional<QDate> picked = co_await NoteDatePicker::pick(this, m_editor->draft().date.date());
+    const QDateTime held = m_editor->draft().date;
+    QCoro::Task<std::optional<QDate>> picking = NoteDatePicker::pick(this, held.date());
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !picked || session != m_quillSession)
+        co_return;
+    // The day it held, confirmed again, keeps its time of day: a look never changes the note.
+    if (*picked == held.date())
         co_return;
     m_editor->setDate(JournalTime::of(*picked));
 }

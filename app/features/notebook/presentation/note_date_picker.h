@@ -7,9 +7,8 @@
 
 class QWidget;
 
-// The editor's date picker: a month calendar over the window of `context`, opened at `shown` (at
-// the nearest end of the range when it lies outside), days from 2018-01-01 to 2100-01-01. None when
-// it is dismissed.
+// The editor's date picker: a month calendar over the window of `context`, opened at `shown`, days
+// from 2018-01-01 to 2100-01-01 and `shown` itself when it lies outside them. None when it is dismissed.
 class NoteDatePicker
 {
 public:

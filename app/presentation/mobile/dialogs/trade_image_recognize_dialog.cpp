@@ -4,6 +4,7 @@
 #include "app_simple/widgets/import_icons.h"
 #include "core/utils/image_upload_compressor.h"
 #include "domain/entities/market_code.h"
+#include "presentation/mobile/rules/fund_code_check.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/platform_button.h"
@@ -21,22 +22,6 @@ constexpr int kPreviewHeight = 260;
 constexpr int kPanelMargin = 20;
 constexpr int kPreviewCornerRadius = 8;
 constexpr int kHighlightMsecs = 150;
-
-const QString kFundSuffix = QStringLiteral(".OF");
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString().trimmed();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
-    return {};
-}
-
-QString withoutFundSuffix(QString code)
-{
-    return code.remove(kFundSuffix).trimmed();
-}
 
 } // namespace
 
@@ -227,9 +212,9 @@ QCoro::Task<TradeImageRecognizeDialog::CodeCheck> TradeImageRecognizeDialog::che
         QCoro::Task<CodeCheck> checking = checkFundCode(std::move(reply));
         co_return co_await std::move(checking);
     }
-    QString recognised = textOf(reply.value(QStringLiteral("stockCode")));
+    QString recognised = FundCodeCheck::text(reply.value(QStringLiteral("stockCode")));
     if (!reply.contains(QStringLiteral("stockCode")) || reply.value(QStringLiteral("stockCode")).isNull())
-        recognised = textOf(reply.value(QStringLiteral("fundCode")));
+        recognised = FundCodeCheck::text(reply.value(QStringLiteral("fundCode")));
     if (recognised.isEmpty() || MarketCode::bare(recognised) == MarketCode::bare(m_target.code))
         co_return CodeCheck{std::move(reply), {}};
     co_return CodeCheck{{}, QStringLiteral("非该股票（识别到代码 ") + recognised +
@@ -240,18 +225,13 @@ QCoro::Task<TradeImageRecognizeDialog::CodeCheck> TradeImageRecognizeDialog::che
 // every code when the search fails.
 QCoro::Task<TradeImageRecognizeDialog::CodeCheck> TradeImageRecognizeDialog::checkFundCode(QJsonObject reply) const
 {
-    const QString recognised = textOf(reply.value(QStringLiteral("fundCode")));
-    if (recognised.isEmpty() || recognised == withoutFundSuffix(m_target.code))
+    const QString recognised = FundCodeCheck::text(reply.value(QStringLiteral("fundCode")));
+    if (recognised.isEmpty() || FundCodeCheck::bare(recognised) == FundCodeCheck::bare(m_target.code))
         co_return CodeCheck{std::move(reply), {}};
-    QCoro::Task<ApiResult<QList<StockSearchResult>>> searching = m_api.searchFund(m_target.accountId, recognised);
-    const ApiResult<QList<StockSearchResult>> hits = co_await std::move(searching);
-    if (hits) {
-        for (const StockSearchResult &hit : *hits) {
-            if (withoutFundSuffix(hit.stockCode) == recognised)
-                co_return CodeCheck{{}, QStringLiteral("非该基金（识别到代码 ") + recognised +
-                                            QStringLiteral("），请上传本基金交易记录截图")};
-        }
-    }
+    QCoro::Task<bool> checking = FundCodeCheck::isAnotherFund(m_api, m_target.accountId, m_target.code, recognised);
+    if (co_await std::move(checking))
+        co_return CodeCheck{{}, QStringLiteral("非该基金（识别到代码 ") + recognised +
+                                    QStringLiteral("），请上传本基金交易记录截图")};
     reply.insert(QStringLiteral("fundCode"), QString());
     co_return CodeCheck{std::move(reply), {}};
 }

@@ -386,11 +386,10 @@ QCoro::Task<> MobileFundDetailPage::pickBuyTime()
                .objectName = QStringLiteral("firstBuyTimePicker"),
                .accent = AppTheme::compactAccent()});
     const std::optional<QDate> picked = co_await std::move(picking);
-    if (!guard || !picked)
+    // The day it held, confirmed again, keeps its time of day: a look changes no hold days.
+    if (!guard || !picked || (stored >= 1 && *picked == initial.date()))
         co_return;
     const qint64 chosen = JournalTime::startOfDay(*picked);
-    if (chosen == initial.toMSecsSinceEpoch())
-        co_return;
     QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(positionId, chosen);
     const ApiResult<Unit> sent = co_await std::move(sending);
     if (!guard)

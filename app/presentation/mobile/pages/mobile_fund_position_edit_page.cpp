@@ -477,7 +477,8 @@ QCoro::Task<> MobileFundPositionEditPage::editHoldDays()
         this, {.first = TradeDayRange::first(), .last = Clock::today(), .shown = shown,
                .objectName = QStringLiteral("firstBuyDatePicker")});
     const std::optional<QDate> day = co_await std::move(dialog);
-    if (!guard || !day)
+    // The day it held, confirmed again, keeps its time of day: a look changes no hold days.
+    if (!guard || !day || (firstBuy >= 1 && *day == shown))
         co_return;
     const qint64 midnight = JournalTime::startOfDay(*day);
     QCoro::Task<ApiResult<Unit>> request = m_api.updatePositionFirstBuyTime(positionId, midnight);

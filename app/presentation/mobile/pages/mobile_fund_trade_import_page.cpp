@@ -5,11 +5,13 @@
 #include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
+#include "presentation/mobile/rules/fund_code_check.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
 #include "core/formatting/filled_figure.h"
 #include "core/validation/recognition_limit.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonObject>
 
 MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QString &fundCode,
@@ -40,6 +42,38 @@ TradeImportRow *MobileFundTradeImportPage::recognisedRow(const QJsonObject &reco
 QCoro::Task<std::optional<QJsonObject>> MobileFundTradeImportPage::recognise()
 {
     return TradeImageRecognizeDialog::forFund(this, api(), accountId(), code(), name());
+}
+
+// A screenshot may list other funds' trades beside this fund's: a row whose own code is another fund
+// the search knows is left out, and said so, rather than recorded as this fund's. Each code is asked
+// once; the asking stops when the page goes.
+QCoro::Task<TradeImportPage::Screened> MobileFundTradeImportPage::screen(QJsonArray records)
+{
+    QPointer guard(this);
+    QHash<QString, bool> another;
+    QStringList leftOutCodes;
+    Screened screened;
+    int leftOut = 0;
+    for (const QJsonValue &record : records) {
+        const QString recognised = FundCodeCheck::text(record.toObject().value(QStringLiteral("fundCode")));
+        const QString bare = FundCodeCheck::bare(recognised);
+        if (!another.contains(bare)) {
+            QCoro::Task<bool> checking = FundCodeCheck::isAnotherFund(api(), accountId(), code(), recognised);
+            const bool found = co_await std::move(checking);
+            if (!guard)
+                co_return Screened{};
+            another.insert(bare, found);
+            if (found)
+                leftOutCodes.append(recognised);
+        }
+        if (another.value(bare)) {
+            ++leftOut;
+            continue;
+        }
+        screened.records.append(record);
+    }
+    screened.leftOut = FundCodeCheck::leftOutText(leftOut, leftOutCodes);
+    co_return screened;
 }
 
 QCoro::Task<ApiResult<bool>> MobileFundTradeImportPage::send(QList<OrderedJsonObject> items)

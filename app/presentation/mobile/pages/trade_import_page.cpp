@@ -66,12 +66,15 @@ void TradeImportPage::removeRow(TradeImportRow *row)
     refresh();
 }
 
-void TradeImportPage::applyResult(const QJsonObject &reply)
+QCoro::Task<TradeImportPage::Screened> TradeImportPage::screen(QJsonArray records)
+{
+    co_return Screened{std::move(records), {}};
+}
+
+void TradeImportPage::applyResult(const Screened &screened, int dropped)
 {
     int added = 0;
-    const RecognitionLimit::Taken taken
-        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
-    for (const QJsonValue &record : taken.rows) {
+    for (const QJsonValue &record : screened.records) {
         if (!record.isObject())
             continue;
         if (TradeImportRow *row = recognisedRow(record.toObject())) {
@@ -80,12 +83,14 @@ void TradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(RecognitionLimit::withDropped(
-        added > 0 ? QStringLiteral("%1 %2 条交易记录，请核对后导入").arg(m_added).arg(added)
-                  : QStringLiteral("未识别到交易记录"),
-        taken.dropped));
+    QString message = added > 0 ? QStringLiteral("%1 %2 条交易记录，请核对后导入").arg(m_added).arg(added)
+                                : QStringLiteral("未识别到交易记录");
+    if (!screened.leftOut.isEmpty())
+        message += QStringLiteral("；") + screened.leftOut;
+    m_frame->showMessage(RecognitionLimit::withDropped(message, dropped));
 }
 
+// The page stays recognizing until its records are screened: the upload cannot start again meanwhile.
 QCoro::Task<> TradeImportPage::pickImageAndRecognize()
 {
     if (m_recognizing)
@@ -97,10 +102,19 @@ QCoro::Task<> TradeImportPage::pickImageAndRecognize()
     const std::optional<QJsonObject> reply = co_await std::move(recognizing);
     if (!guard)
         co_return;
+    std::optional<Screened> screened;
+    RecognitionLimit::Taken taken;
+    if (reply) {
+        taken = RecognitionLimit::take(reply->value(QStringLiteral("records")).toArray());
+        QCoro::Task<Screened> screening = screen(taken.rows);
+        screened = co_await std::move(screening);
+        if (!guard)
+            co_return;
+    }
     m_recognizing = false;
     refresh();
-    if (reply)
-        applyResult(*reply);
+    if (screened)
+        applyResult(*screened, taken.dropped);
 }
 
 QCoro::Task<> TradeImportPage::import()

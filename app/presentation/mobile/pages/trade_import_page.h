@@ -4,6 +4,7 @@
 #include "core/network/ordered_json_object.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -51,6 +52,14 @@ protected:
     virtual TradeImportRow *recognisedRow(const QJsonObject &record) const = 0;
     // Opens the page's recognition dialog; its reply, none when it was closed otherwise.
     virtual QCoro::Task<std::optional<QJsonObject>> recognise() = 0;
+    // The recognised records that the page takes, and what it says of those it leaves out (empty when
+    // it leaves out none). Every record by default.
+    struct Screened
+    {
+        QJsonArray records;
+        QString leftOut;
+    };
+    virtual QCoro::Task<Screened> screen(QJsonArray records);
     virtual QCoro::Task<ApiResult<bool>> send(QList<OrderedJsonObject> items) = 0;
     // A row has joined the list.
     virtual void rowAdded(TradeImportRow *row);
@@ -61,7 +70,7 @@ private:
     void addRow();
     void appendRow(TradeImportRow *row);
     void removeRow(TradeImportRow *row);
-    void applyResult(const QJsonObject &reply);
+    void applyResult(const Screened &screened, int dropped);
     QCoro::Task<> pickImageAndRecognize();
     QCoro::Task<> import();
 

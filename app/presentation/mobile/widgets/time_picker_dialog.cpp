@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
+#include "domain/entities/trade_day_range.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -73,8 +74,9 @@ private:
     QCoro::Task<> pickDay()
     {
         QPointer guard(this);
+        // Every day a trade can bear: a row of 1999 opens on its own day, not on the first of 2000.
         QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
-            this, {.first = QDate(2000, 1, 1), .last = Clock::today(), .shown = m_day});
+            this, {.first = TradeDayRange::first(), .last = Clock::today(), .shown = m_day});
         const std::optional<QDate> picked = co_await std::move(picking);
         if (!guard || !picked)
             co_return;

@@ -90,10 +90,9 @@ QPushButton *TradeImportParts::removeButton()
 
 QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, const QString &day)
 {
-    const QDate read = QDate::fromString(day, DateUtils::dayFormat);
     return DatePickerDialog::pick(context, {.first = TradeDayRange::first(),
                                             .last = Clock::today(),
-                                            .shown = read.isValid() ? read : Clock::today()});
+                                            .shown = QDate::fromString(day, DateUtils::dayFormat)});
 }
 
 double TradeImportParts::numberOf(const QLineEdit *input, int decimals)

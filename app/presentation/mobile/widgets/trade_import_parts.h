@@ -27,8 +27,8 @@ public:
     static QComboBox *typeChoice(const QStringList &labels);
     static QPushButton *dayButton();
     static QPushButton *removeButton();
-    // The date picker for a row's day ("yyyy-MM-dd", today when it is not a day), from 1 January
-    // 2000 to today; it opens at the day brought into that range, since a recognised day may lie
+    // The date picker for a row's day ("yyyy-MM-dd", today when it is not a day), from TradeDayRange's
+    // first day to today; it opens at the day brought into that range, since a recognised day may lie
     // outside it. None when cancelled.
     static QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, const QString &day);
 

@@ -4,6 +4,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
+#include "core/utils/journal_time.h"
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
@@ -870,25 +871,31 @@ private slots:
                                     .arg(QDate(2024, 3, 5).startOfDay().toMSecsSinceEpoch()));
     }
 
-    // A fund first bought in 1999 opens its picker on that day, and "确定" keeps it: a picker that began in
-    // 2000 opened on 2000-01-01 and stored that day instead.
-    void aFirstBuyOfTheNinetiesOpensOnItsOwnDay()
+    // A fund first bought on 1999-12-16 at 12:16 opens its picker on that day, and "确定" keeps it, its time
+    // of day included: nothing is sent. A picker that began in 2000 stored 2000-01-01 instead, and the day's
+    // midnight would have counted other hold days.
+    void aFirstBuyOf1999ConfirmedOnItsOwnDayIsKept()
     {
-        const qint64 bought = QDate(1999, 6, 1).startOfDay().toMSecsSinceEpoch();
+        const qint64 bought = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16)).toMSecsSinceEpoch();
         servePositionsForEdit(bought);
         m_fixture.server->setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
         MobileFundPositionEditPage *page = editPage();
         Messages messages(page);
         QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(),
                      QStringLiteral("持有金额：1234.57"));
+        const QString days = page->findChild<QPushButton *>("daysCard")->text();
+        const ClientReplies replies;
         page->findChild<QPushButton *>("daysCard")->click();
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>()));
-        QCOMPARE(calendar->selectedDate(), QDate(1999, 6, 1));
+        QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
         OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
-        QTRY_COMPARE(messages.last(), QStringLiteral("持有天数已更新"));
-        QCOMPARE(m_fixture.server->requestsTo("POST", kFirstBuyPath).first().rawQuery,
-                 QStringLiteral("positionId=5&firstBuyTime=%1").arg(bought));
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>());
+
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", kFirstBuyPath), 0);
+        QVERIFY(!messages.shown().contains(QStringLiteral("持有天数已更新")));
+        QCOMPARE(page->findChild<QPushButton *>("daysCard")->text(), days);
     }
 
     void theTradeDialogGetsTheBuiltPosition()

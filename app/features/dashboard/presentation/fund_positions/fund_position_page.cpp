@@ -586,7 +586,9 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const QDate shown = position.firstBuyTime >= 1 ? JournalTime::dayOf(position.firstBuyTime) : today;
+    // The day the row's hold days count from: the one just chosen here, else the stored one.
+    const qint64 held = m_firstBuyOverrides.value(position.stockCode, position.firstBuyTime);
+    const QDate shown = held >= 1 ? JournalTime::dayOf(held) : today;
     // Every day a trade can bear: a first buy before 2000 opens on its own day rather than on 2000-01-01.
     QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
         this, {.first = TradeDayRange::first(),
@@ -596,7 +598,8 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
                .accent = std::nullopt,
                .title = QStringLiteral("选择首次买入日期")});
     const std::optional<QDate> picked = co_await std::move(picking);
-    if (!guard || !picked)
+    // The day it held, confirmed again, keeps its time of day: a look changes no hold days.
+    if (!guard || !picked || (held >= 1 && *picked == JournalTime::dayOf(held)))
         co_return;
     const qint64 firstBuy = JournalTime::startOfDay(*picked);
     QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(position.id, firstBuy);
