@@ -572,6 +572,43 @@ private slots:
         QCOMPARE(asked.at(2).query.queryItemValue("page"), QStringLiteral("2"));
     }
 
+    // The chart and the position panel show as soon as the daily rows come, whatever the trades do: while
+    // their first page is under way only the trade list waits, and the page joins the chart where the user
+    // moved it.
+    void aFirstPageUnderWayHoldsOnlyTheTradeList()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), 1));
+        StockPosition position;
+        position.holdQuantity = 540;
+        position.currentPrice = 12.3;
+        open(std::nullopt, "600519", position);
+        QTRY_COMPARE(server().heldCount(), 1);
+
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QVERIFY(visible<QWidget>("klineChartPage"));
+        QCOMPARE(m_dialog->state().size(), kTradeCandles);
+        QCOMPARE(panelValue(4), QStringLiteral("540股"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("latestPriceText")->text(), QStringLiteral("最新价 12.30"));
+        QCOMPARE(panelValue(7), QStringLiteral("--元"));
+        auto *trades = m_dialog->findChild<LoadStateView *>("klineTradesState");
+        QCOMPARE(trades->state(), LoadStateView::State::Loading);
+        QVERIFY(trades->isVisible() && trades->currentView()->isVisible());
+        QVERIFY(!visible<QLabel>("noTradesText"));
+        QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        const int start = m_dialog->state().window().start();
+        QCOMPARE(start, kTradeCandles - 2 * KLineChartState::newestCount);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+
+        server().releaseHeld();
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(trades->state(), LoadStateView::State::Content);
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().size(), 600);
+        QCOMPARE(m_dialog->state().markers().size(), 600);
+        QCOMPARE(m_dialog->state().window().start(), start);
+        QCOMPARE(panelValue(4), QStringLiteral("540股"));
+    }
+
     // A later page that fails says so at the list's end, under the trades read, which stay; its "重试" reads
     // it again. Nothing asks it again by itself.
     void aFailedPageSaysSoAndIsReadAgain()

@@ -100,6 +100,7 @@ StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
 
     connect(m_loader, &KLineChartLoader::stateChanged, this, &StockChartDialog::showLoadState);
     connect(m_loader, &KLineChartLoader::dataChanged, this, &StockChartDialog::takeData);
+    connect(m_loader, &KLineChartLoader::tradesReplaced, this, &StockChartDialog::takeTradesAnew);
     connect(m_loader, &KLineChartLoader::tradesAdded, this, &StockChartDialog::takeTrades);
     connect(m_loader, &KLineChartLoader::tradeReadingChanged, this, &StockChartDialog::showTradeReading);
     showLoadState();
@@ -257,6 +258,15 @@ void StockChartDialog::takeData()
     m_tradeList->setRecords(m_state.records());
     showLoadState();
     rebuildChart();
+}
+
+// The first page of a load's trades, which may come after the chart: its markers and rows replace the
+// shown ones where the user is.
+void StockChartDialog::takeTradesAnew()
+{
+    m_state.setRecords(m_loader->records());
+    m_tradeList->setRecords(m_state.records());
+    scheduleRebuild();
 }
 
 // A page of older trades: their markers and rows join the shown ones where the user is. Pages that come

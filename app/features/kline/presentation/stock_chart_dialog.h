@@ -68,6 +68,7 @@ private:
     QWidget *buildChartPage();
     void showLoadState();
     void takeData();
+    void takeTradesAnew();
     void takeTrades(const QList<TradeRecord> &added);
     void showTradeReading();
     void showFigures();
