@@ -121,10 +121,13 @@ QSize StockChartDialog::sizeFor(QSize window)
     return {width, height};
 }
 
-QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments)
+QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments,
+                                         std::function<void(StockChartDialog &)> opened)
 {
     auto *dialog = new StockChartOverlay(context);
     auto *chart = new StockChartDialog(std::move(arguments));
+    if (opened)
+        opened(*chart);
     // The chart goes with the overlay when it closes; the flag outlives both.
     const auto imported = std::make_shared<bool>(false);
     connect(chart, &StockChartDialog::tradesImported, chart, [imported] { *imported = true; });
@@ -330,6 +333,12 @@ void StockChartDialog::showFigures()
     m_panel->setFigures(PositionFigures::panelItems(position, PositionFigures::isFund(m_arguments.stockCode),
                                                     everyTrade, days),
                         position ? std::optional<double>(position->currentPrice) : std::nullopt);
+}
+
+void StockChartDialog::setPosition(std::optional<StockPosition> position)
+{
+    m_arguments.position = std::move(position);
+    showFigures();
 }
 
 void StockChartDialog::switchPeriod(KLinePeriod period)
