@@ -637,6 +637,33 @@ private slots:
         QCOMPARE(rowsADay(table->rows()).size(), 600);
     }
 
+    // A later page's failure under the trades read is one line, the message with a small "重试" beside it,
+    // so that the rows keep their room: the failure in the list's place is a centred message with a button
+    // under it.
+    void aFailedLaterPageIsOneLineUnderTheTrades()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), std::nullopt, 2));
+        open();
+        auto *end = m_dialog->findChild<LoadStateView *>("moreTradesState");
+        QTRY_VERIFY(end->isVisible() && end->state() == LoadStateView::State::Error);
+        QLabel *message = end->findChild<QLabel *>("errorMessage");
+        QWidget *retry = end->findChild<QWidget *>("retryButton");
+        QTRY_VERIFY2(message->isVisible() && retry->isVisible() && !message->geometry().isEmpty(),
+                     "the failure's line is laid out");
+
+        const QRect text(message->mapTo(end, QPoint()), message->size());
+        const QRect button(retry->mapTo(end, QPoint()), retry->size());
+        QVERIFY2(button.left() >= text.right(), "重试 stands beside the message");
+        QVERIFY2(button.top() < text.bottom() && text.top() < button.bottom(), "重试 is on the message's line");
+        const QMargins margins = end->contentsMargins();
+        QVERIFY2(end->height() <= std::max(text.height(), button.height()) + margins.top() + margins.bottom(),
+                 "the end is no taller than its line");
+        auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QCOMPARE(table->rows().size(), 500);
+        QVERIFY(end->geometry().top() >= table->geometry().bottom());
+    }
+
     // A reading that ends before the server's last page says above the trades that more exist, and the
     // figures stay "--"; a page that fills a bound exactly is followed by one more, which tells.
     void aReadingEndedBeforeTheLastPageSaysSo_data()
