@@ -815,7 +815,7 @@ private slots:
         const auto heldShown = [chart] {
             return chart->findChild<QLabel *>(QStringLiteral("positionValue4"))->text();
         };
-        QCOMPARE(heldShown(), QStringLiteral("540股"));
+        QTRY_COMPARE(heldShown(), QStringLiteral("540股"));
 
         releaseTheHoldingsOf(kTradingStockAccount, "600519", 550);
 

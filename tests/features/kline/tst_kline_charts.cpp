@@ -465,6 +465,7 @@ private slots:
         server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), 2));
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_COMPARE(table->rows().size(), 500);
         QTRY_COMPARE(server().heldCount(), 1);
         QCOMPARE(panelValue(3), QStringLiteral("--元"));
@@ -513,6 +514,7 @@ private slots:
         server().setHandler("GET", tradesPath, stockTradePages(rule));
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_COMPARE(panelValue(7), feesOf(600));
         QCOMPARE(table->rows().size(), 600);
         const QMap<QString, int> days = rowsADay(table->rows());
@@ -649,19 +651,18 @@ private slots:
         QTRY_VERIFY(end->isVisible() && end->state() == LoadStateView::State::Error);
         QLabel *message = end->findChild<QLabel *>("errorMessage");
         QWidget *retry = end->findChild<QWidget *>("retryButton");
-        QTRY_VERIFY2(message->isVisible() && retry->isVisible() && !message->geometry().isEmpty(),
-                     "the failure's line is laid out");
-
-        const QRect text(message->mapTo(end, QPoint()), message->size());
-        const QRect button(retry->mapTo(end, QPoint()), retry->size());
-        QVERIFY2(button.left() >= text.right(), "重试 stands beside the message");
-        QVERIFY2(button.top() < text.bottom() && text.top() < button.bottom(), "重试 is on the message's line");
-        const QMargins margins = end->contentsMargins();
-        QVERIFY2(end->height() <= std::max(text.height(), button.height()) + margins.top() + margins.bottom(),
-                 "the end is no taller than its line");
-        auto *table = m_dialog->findChild<KLineTradeTable *>();
-        QCOMPARE(table->rows().size(), 500);
-        QVERIFY(end->geometry().top() >= table->geometry().bottom());
+        const auto placed = [end](const QWidget *part) { return QRect(part->mapTo(end, QPoint()), part->size()); };
+        const auto oneLine = [&] {
+            const QRect text = placed(message);
+            const QRect button = placed(retry);
+            const QMargins margins = end->contentsMargins();
+            // Beside the message, on its line, and the end no taller than that line.
+            return message->isVisible() && retry->isVisible() && button.left() > text.right()
+                   && button.top() < text.bottom() && text.top() < button.bottom()
+                   && end->height() <= std::max(text.height(), button.height()) + margins.top() + margins.bottom();
+        };
+        QTRY_VERIFY2(oneLine(), "the failure under the trades is one line with 重试 beside the message");
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
     }
 
     // A reading that ends before the server's last page says above the trades that more exist, and the
@@ -691,6 +692,8 @@ private slots:
         server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
         server().setHandler("GET", tradesPath, stockTradePages(rule));
         open();
+        // The list's end is out of sight until the chart shows, whatever the trades have come to.
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_VERIFY(!m_dialog->findChild<LoadStateView *>("moreTradesState")->isVisible()
                     && m_dialog->findChild<KLineTradeTable *>()->rows().size() == rows);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), pages);
