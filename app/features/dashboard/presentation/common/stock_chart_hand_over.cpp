@@ -5,8 +5,6 @@
 #include "features/kline/data/kline_trade_rows.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 
-#include <QPointer>
-
 namespace {
 
 // The stock's position in the account's newest positions list; none when the account holds it no more.
@@ -43,10 +41,8 @@ QCoro::Task<bool> StockChartHandOver::openKLineChart(QWidget *context, KLineChar
         trades = KLineTradeRows::fromPositionTab(*chart.trades);
     std::function<void(StockChartDialog &)> opened;
     if (chart.positions && chart.position) {
-        opened = [bloc = QPointer(chart.positions)](StockChartDialog &dialog) {
-            if (bloc)
-                followHolding(dialog, *bloc);
-        };
+        // Called before open() first waits, while the bloc the tab handed over is there.
+        opened = [bloc = chart.positions](StockChartDialog &dialog) { followHolding(dialog, *bloc); };
     }
     // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
     QCoro::Task<bool> showing = StockChartDialog::open(
