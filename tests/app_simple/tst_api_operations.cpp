@@ -772,13 +772,15 @@ void TestApiOperations::allTradeRecordsReadEveryPage_data()
     QTest::addColumn<int>("pagesAsked");
     QTest::addColumn<int>("rowsGiven");
     QTest::newRow("one short page") << 7 << 0 << 1 << 7;
-    QTest::newRow("exactly one full page, then an empty one") << 50 << 0 << 2 << 50;
-    QTest::newRow("three pages") << 120 << 0 << 3 << 120;
-    QTest::newRow("the second page fails") << 120 << 2 << 2 << -1;
+    QTest::newRow("exactly one full page, then an empty one") << 500 << 0 << 2 << 500;
+    QTest::newRow("three pages") << 1200 << 0 << 3 << 1200;
+    QTest::newRow("the second page fails") << 1200 << 2 << 2 << -1;
+    // Twenty full pages and the empty one after them: a round trip per 500 trades.
+    QTest::newRow("10,000 trades") << 10000 << 0 << 21 << 10000;
 }
 
-// A history longer than one page is read to its end; the pages are asked with the same keys in the
-// same order as a single page, and one failing page fails the whole read.
+// A history longer than one page is read to its end, 500 trades a page; the pages are asked with the same
+// keys in the same order as a single page, and one failing page fails the whole read.
 void TestApiOperations::allTradeRecordsReadEveryPage()
 {
     QFETCH(int, total);
@@ -790,7 +792,8 @@ void TestApiOperations::allTradeRecordsReadEveryPage()
         if (page == failingPage)
             return FakeReply::raw(500);
         QJsonArray rows;
-        for (int i = (page - 1) * 50; i < std::min(total, page * 50); ++i)
+        const int size = request.queryValue("pageSize").toInt();
+        for (int i = (page - 1) * size; i < std::min(total, page * size); ++i)
             rows.append(QJsonObject{{"id", i}, {"tradeType", "买入"}});
         return FakeReply::envelope(rows);
     });
@@ -803,7 +806,7 @@ void TestApiOperations::allTradeRecordsReadEveryPage()
     QCOMPARE(asked.size(), pagesAsked);
     for (int page = 1; page <= pagesAsked; ++page)
         QCOMPARE(asked.at(page - 1).rawQuery,
-                 QStringLiteral("accountId=7&page=%1&pageSize=50&stockCode=000001.OF").arg(page));
+                 QStringLiteral("accountId=7&page=%1&pageSize=500&stockCode=000001.OF").arg(page));
     QCOMPARE(history.has_value(), rowsGiven >= 0);
     if (rowsGiven < 0)
         return;
@@ -819,27 +822,29 @@ void TestApiOperations::allTradeRecordsHoldEachTradeOnce_data()
     QTest::addColumn<int>("pagesAsked");
     QTest::addColumn<int>("trades");
     QTest::addColumn<bool>("complete");
-    // Each later page begins with the last trade of the one before: 262 rows of 257 trades.
+    // Each later page begins with the last trade of the one before: 2,575 rows of 2,570 trades.
     QTest::newRow("a trade added before each later page")
-        << TradeListPages::addedWhileRead(257) << 6 << 257 << true;
+        << TradeListPages::addedWhileRead(2570) << 6 << 2570 << true;
     QTest::newRow("the fourth page sent as the second again")
-        << TradeListPages::repeatsAPage(300, 4, 2) << 4 << 150 << false;
-    QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 3 << 100 << false;
+        << TradeListPages::repeatsAPage(3000, 4, 2) << 4 << 1500 << false;
+    QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 3 << 1000 << false;
     // At a bound the next page is asked once more: only one that brings more says that some were not read.
+    QTest::newRow("5,000 new trades on every page, to the bound of trades")
+        << TradeListPages::endless(5000) << 10 << int(ReplySizeLimit::maxObjects) << false;
     QTest::newRow("500 new trades on every page, to the bound of trades")
         << TradeListPages::endless(500) << 83 << int(ReplySizeLimit::maxObjects) << false;
     QTest::newRow("one new trade a page, to the bound of pages")
-        << TradeListPages::oneNewAPage() << 1001 << 1050 << false;
+        << TradeListPages::oneNewAPage() << 101 << 600 << false;
     QTest::newRow("exactly as many trades as the bound")
-        << TradeListPages::honest(ReplySizeLimit::maxObjects) << 821 << int(ReplySizeLimit::maxObjects) << true;
-    // Ten new trades on each full page, the 1,000th the last.
+        << TradeListPages::honest(ReplySizeLimit::maxObjects) << 83 << int(ReplySizeLimit::maxObjects) << true;
+    // Ten new trades on each full page, the 100th the last.
     const TradeListPages::Rule endsOnTheBoundOfPages = [](int page, int) {
         QList<qint64> ids;
-        for (int index = 0; page <= 1000 && index < TradeListPages::pageSize; ++index)
+        for (int index = 0; page <= 100 && index < TradeListPages::pageSize; ++index)
             ids.append(qint64(page - 1) * 10 + index);
         return ids;
     };
-    QTest::newRow("a list that ends on the bound of pages") << endsOnTheBoundOfPages << 1001 << 10040 << true;
+    QTest::newRow("a list that ends on the bound of pages") << endsOnTheBoundOfPages << 101 << 1490 << true;
 }
 
 // Pages are joined by the trade's id: a trade on two pages is held once; a page of trades already read, the
@@ -871,12 +876,12 @@ void TestApiOperations::allTradeRecordsKeepRowsWithoutIds_data()
     QTest::addColumn<int>("pagesAsked");
     QTest::addColumn<int>("trades");
     QTest::addColumn<bool>("complete");
-    QTest::newRow("a full page of alike rows, then three more") << false << 2 << 53 << true;
-    QTest::newRow("a full page of alike rows, sent again") << true << 2 << 50 << false;
+    QTest::newRow("a full page of alike rows, then three more") << false << 2 << 503 << true;
+    QTest::newRow("a full page of alike rows, sent again") << true << 2 << 500 << false;
 }
 
-// A row without an id cannot be matched to another: fifty alike rows are fifty trades (a daily plan), and
-// only the same page of them sent again ends the read.
+// A row without an id cannot be matched to another: a full page of alike rows is as many trades (a daily
+// plan), and only the same page of them sent again ends the read.
 void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
 {
     QFETCH(bool, sentAgain);
@@ -887,7 +892,7 @@ void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
         const bool first = request.queryValue("page") == QStringLiteral("1");
         const char *day = first || sentAgain ? "2024-01-02" : "2024-01-03";
         QJsonArray rows;
-        for (int i = 0; i < (first || sentAgain ? 50 : 3); ++i)
+        for (int i = 0; i < (first || sentAgain ? TradeListPages::pageSize : 3); ++i)
             rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
         return FakeReply::envelope(rows);
     });
@@ -906,7 +911,7 @@ void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
 void TestApiOperations::allTradeRecordsStopWhenTheirReaderGoes()
 {
     const QString path = route("/stock/trade/list");
-    m_rig.server.setHandler("GET", path, TradeListPages::handler(TradeListPages::honest(400), 2));
+    m_rig.server.setHandler("GET", path, TradeListPages::handler(TradeListPages::honest(4000), 2));
     ClientReplies replies;
     auto reader = std::make_unique<QObject>();
     QCoro::Task<ApiResult<TradeHistory>> reading = service().getAllTradeRecords(*reader, 7);
@@ -927,7 +932,7 @@ void TestApiOperations::allTradeRecordsStopWhenTheirReaderGoes()
 void TestApiOperations::aReadOfEveryPageGoesOnFromAFailedPage()
 {
     bool failed = false;
-    const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(170));
+    const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(1700));
     m_rig.server.setHandler("GET", route("/stock/trade/list"), [&](const RecordedRequest &request) {
         if (request.queryValue("page") == QLatin1String("3") && !failed) {
             failed = true;
@@ -942,7 +947,7 @@ void TestApiOperations::aReadOfEveryPageGoesOnFromAFailedPage()
 
     QVERIFY(stopped.failure().has_value());
     QCOMPARE(stopped.failure()->printed(), QStringLiteral("Exception: 获取交易记录失败: 服务繁忙"));
-    QCOMPARE(stopped.history().records.size(), 100);
+    QCOMPARE(stopped.history().records.size(), 1000);
     QVERIFY(!stopped.history().complete);
     QCOMPARE(stopped.nextPage(), 3);
 
@@ -950,7 +955,7 @@ void TestApiOperations::aReadOfEveryPageGoesOnFromAFailedPage()
 
     QVERIFY(!ended.failure());
     QVERIFY(ended.history().complete);
-    QCOMPARE(ended.history().records.size(), 170);
+    QCOMPARE(ended.history().records.size(), 1700);
     QStringList asked;
     for (const RecordedRequest &request : m_rig.server.requests())
         asked.append(request.queryValue("page"));

@@ -26,7 +26,8 @@ class TradeListPages
 public:
     // The ids of the trades on `page` (from 1), when that is the `asked`-th page asked (from 1).
     using Rule = std::function<QList<qint64>(int page, int asked)>;
-    static constexpr int pageSize = 50;
+    // The page size the readers of a whole list ask for (TradePageReading::pageSize).
+    static constexpr int pageSize = 500;
 
     // A trade row as the list sends it: its id, a day that grows with the id, 1.00 share for 1 yuan.
     static QJsonObject trade(qint64 id)
@@ -94,7 +95,7 @@ public:
     }
 
     // `perPage` trades never sent before on every page, for ever (a server that ignores the page size when
-    // `perPage` is not 50).
+    // `perPage` is not pageSize).
     static Rule endless(int perPage)
     {
         return [perPage](int page, int) {

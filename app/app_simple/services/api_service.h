@@ -133,9 +133,9 @@ public:
     QCoro::Task<ApiResult<QList<QJsonObject>>> getTradeRecords(const QObject &reader, qint64 accountId,
                                                                std::optional<QString> stockCode, int pageSize,
                                                                int page) const;
-    // Every trade of the account (of one code when given), each once: page after page of 50, joined by
+    // Every trade of the account (of one code when given), each once: page after page of 500, joined by
     // the trade's id, until a short page (TradePageReading). A page of trades already read ends it as well,
-    // as a history that is not complete, and so does a bound (ReplySizeLimit::maxObjects trades, 1,000
+    // as a history that is not complete, and so does a bound (ReplySizeLimit::maxObjects trades, 100
     // pages) with a full page after it. A failing page fails the whole read. The read is `reader`'s (the
     // screen that shows it): once that has gone, no page is asked any more and the page under way is
     // dropped.

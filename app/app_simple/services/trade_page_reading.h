@@ -16,12 +16,15 @@
 // The read ends at a page shorter than a full one (the last), at a page of trades already read (a server
 // that repeats its pages), or past a bound (ReplySizeLimit::maxObjects trades, or `mostPages` pages). At a
 // bound the next page is asked once more before the read says that trades were left unread: a list of
-// exactly 41,000 trades, or one whose last page is the 1,000th, has an empty page after it and is whole.
+// exactly 41,000 trades, or one whose last page is the 100th, has an empty page after it and is whole.
 class TradePageReading
 {
 public:
-    static constexpr int pageSize = 50;
-    static constexpr int mostPages = 1000;
+    // Pages as large as the stock chart dialog reads: the pages come one after the other, each a round trip
+    // the screen waits for.
+    static constexpr int pageSize = 500;
+    // 50,000 rows, as many pages as the bound of trades needs and some to spare for pages that overlap.
+    static constexpr int mostPages = 100;
 
     TradePageReading();
 

@@ -790,6 +790,39 @@ private slots:
         QCOMPARE(readsOf(), 2);
     }
 
+    // Given a buy whose reload of the holdings has not answered yet, when the stock's name is clicked at once,
+    // then the k-line chart shows the holding the table shows, and the holding after the buy once the reload
+    // lands, as the table does.
+    void theChartsHoldingFollowsTheReloadAfterATrade()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 540);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 540, "the holdings are shown");
+
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "10");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        showTab(kTradingHoldingsTab);
+        QCOMPARE(shownQuantity("600519"), 540);
+        auto *holdings = holdingsTab();
+        QRect name;
+        QTRY_VERIFY2(!(name = StockTabRows::visibleCell(holdings, 0, PositionColumns::MarketValue)).isEmpty(),
+                     "the name is shown");
+        const QPoint at = name.topLeft() + holdings->cellOf(0, PositionColumns::MarketValue)->firstLineRect().center();
+        QTest::mouseClick(StockTabRows::view(holdings)->viewport(), Qt::LeftButton, {}, at);
+        StockChartDialog *chart = nullptr;
+        QTRY_VERIFY2((chart = visibleOfKind<StockChartDialog>()), "the k-line chart opens");
+        const auto heldShown = [chart] {
+            return chart->findChild<QLabel *>(QStringLiteral("positionValue4"))->text();
+        };
+        QTRY_COMPARE(heldShown(), QStringLiteral("540股"));
+
+        releaseTheHoldingsOf(kTradingStockAccount, "600519", 550);
+
+        QTRY_COMPARE(heldShown(), QStringLiteral("550股"));
+        QTRY_COMPARE(shownQuantity("600519"), 550);
+    }
+
     void aWaitEndsOnceItsAccountOrTabIsLeft_data()
     {
         QTest::addColumn<QString>("opener");

@@ -215,7 +215,7 @@ private slots:
 
     void theFundViewReadsEveryPageAndAgainOnARefresh()
     {
-        int served = 107;
+        int served = 1070;
         m_rig.fixture.server->setHandler("GET", kTradeListPath, [&served](const RecordedRequest &request) {
             const int page = request.queryValue("page").toInt();
             const int size = request.queryValue("pageSize").toInt();
@@ -227,14 +227,14 @@ private slots:
         auto *page = new AdjustmentPage(kAccount, true);
         show(page);
 
-        QTRY_COMPARE(page->fundView()->records().size(), 107);
+        QTRY_COMPARE(page->fundView()->records().size(), 1070);
         QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3"}));
-        QCOMPARE(m_rig.fixture.server->requestsTo("GET", kTradeListPath).first().queryValue("pageSize"), "50");
+        QCOMPARE(m_rig.fixture.server->requestsTo("GET", kTradeListPath).first().queryValue("pageSize"), "500");
 
-        served = 50;
+        served = 500;
         m_rig.fixture.server->clearRequests();
         page->refresh();
-        QTRY_COMPARE(page->fundView()->records().size(), 50);
+        QTRY_COMPARE(page->fundView()->records().size(), 500);
         QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
     }
 
@@ -243,10 +243,10 @@ private slots:
         QTest::addColumn<bool>("pagesRepeat");
         QTest::addColumn<int>("trades");
         QTest::addColumn<QStringList>("pages");
-        QTest::newRow("351 trades, page by page") << false << 351
-                                                  << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+        QTest::newRow("3510 trades, page by page") << false << 3510
+                                                   << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
         // A server that answers the same trades whatever page is asked: the reading stops at the repeated page.
-        QTest::newRow("230 trades, on every page") << true << 230 << QStringList{"1", "2"};
+        QTest::newRow("2300 trades, on every page") << true << 2300 << QStringList{"1", "2"};
     }
 
     // Every trade of a fund account is read and its list scrolls, newest first, to the oldest trade, whose
@@ -319,7 +319,7 @@ private slots:
     void aFailedLaterPageKeepsTheTradesReadAndGoesOn()
     {
         bool failed = false;
-        const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(170));
+        const FakeJournalServer::Handler pages = TradeListPages::handler(TradeListPages::honest(1700));
         m_rig.fixture.server->setHandler("GET", kTradeListPath, [&](const RecordedRequest &request) {
             if (request.queryValue("page") == QLatin1String("3") && !failed) {
                 failed = true;
@@ -333,7 +333,7 @@ private slots:
         auto *list = view->findChild<QListView *>("fundRows");
 
         QTRY_VERIFY(!view->isLoading());
-        QCOMPARE(list->model()->rowCount(), 100);
+        QCOMPARE(list->model()->rowCount(), 1000);
         QVERIFY(list->isVisible());
         const QString failure = QStringLiteral("加载失败: Exception: 获取交易记录失败: 服务繁忙");
         QTRY_VERIFY(visibleLabel(view, failure.toUtf8().constData()));
@@ -342,7 +342,7 @@ private slots:
 
         QTest::mouseClick(visibleButton(view, "重试"), Qt::LeftButton);
 
-        QTRY_COMPARE(list->model()->rowCount(), 170);
+        QTRY_COMPARE(list->model()->rowCount(), 1700);
         QTRY_VERIFY(!view->isLoading());
         QCOMPARE(pagesAsked(), (QStringList{"1", "2", "3", "3", "4"}));
         QVERIFY(!visibleLabel(view, failure.toUtf8().constData()));
@@ -354,9 +354,9 @@ private slots:
         QTest::addColumn<TradeListPages::Rule>("rule");
         QTest::addColumn<int>("trades");
         QTest::addColumn<bool>("allRead");
-        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(257) << 257 << true;
-        QTest::newRow("a page sent again later") << TradeListPages::repeatsAPage(300, 4, 2) << 150 << false;
-        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 100 << false;
+        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(2570) << 2570 << true;
+        QTest::newRow("a page sent again later") << TradeListPages::repeatsAPage(3000, 4, 2) << 1500 << false;
+        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 1000 << false;
         QTest::newRow("new trades for ever, to the bound")
             << TradeListPages::endless(500) << int(ReplySizeLimit::maxObjects) << false;
     }
@@ -373,7 +373,7 @@ private slots:
         show(page);
         AdjustmentFundView *view = page->fundView();
         auto *list = view->findChild<QListView *>("fundRows");
-        // Up to 82 pages: a loaded machine takes its time.
+        // Up to 83 pages: a loaded machine takes its time.
         QTRY_VERIFY2_WITH_TIMEOUT(!view->isLoading(), "the trades are read", 300000);
 
         QCOMPARE(list->model()->rowCount(), trades);

@@ -1019,7 +1019,7 @@ private slots:
     void aRedemptionClosedWhileItsTradesAreReadAsksNoMorePages()
     {
         m_fixture.server->setHandler("GET", kTradeListPath,
-                                     TradeListPages::handler(TradeListPages::honest(500), 2));
+                                     TradeListPages::handler(TradeListPages::honest(5000), 2));
         openWith(2, {.positions = {unknownFirstBuy()}});
         QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradeListPath).size(), 2);

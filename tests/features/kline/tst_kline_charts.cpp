@@ -465,6 +465,7 @@ private slots:
         server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), 2));
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_COMPARE(table->rows().size(), 500);
         QTRY_COMPARE(server().heldCount(), 1);
         QCOMPARE(panelValue(3), QStringLiteral("--元"));
@@ -513,6 +514,7 @@ private slots:
         server().setHandler("GET", tradesPath, stockTradePages(rule));
         open();
         auto *table = m_dialog->findChild<KLineTradeTable *>();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_COMPARE(panelValue(7), feesOf(600));
         QCOMPARE(table->rows().size(), 600);
         const QMap<QString, int> days = rowsADay(table->rows());
@@ -572,6 +574,43 @@ private slots:
         QCOMPARE(asked.at(2).query.queryItemValue("page"), QStringLiteral("2"));
     }
 
+    // The chart and the position panel show as soon as the daily rows come, whatever the trades do: while
+    // their first page is under way only the trade list waits, and the page joins the chart where the user
+    // moved it.
+    void aFirstPageUnderWayHoldsOnlyTheTradeList()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), 1));
+        StockPosition position;
+        position.holdQuantity = 540;
+        position.currentPrice = 12.3;
+        open(std::nullopt, "600519", position);
+        QTRY_COMPARE(server().heldCount(), 1);
+
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QVERIFY(visible<QWidget>("klineChartPage"));
+        QCOMPARE(m_dialog->state().size(), kTradeCandles);
+        QCOMPARE(panelValue(4), QStringLiteral("540股"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("latestPriceText")->text(), QStringLiteral("最新价 12.30"));
+        QCOMPARE(panelValue(7), QStringLiteral("--元"));
+        auto *trades = m_dialog->findChild<LoadStateView *>("klineTradesState");
+        QCOMPARE(trades->state(), LoadStateView::State::Loading);
+        QVERIFY(trades->isVisible() && trades->currentView()->isVisible());
+        QVERIFY(!visible<QLabel>("noTradesText"));
+        QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        const int start = m_dialog->state().window().start();
+        QCOMPARE(start, kTradeCandles - 2 * KLineChartState::newestCount);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+
+        server().releaseHeld();
+        QTRY_COMPARE(panelValue(7), feesOf(600));
+        QCOMPARE(trades->state(), LoadStateView::State::Content);
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().size(), 600);
+        QCOMPARE(m_dialog->state().markers().size(), 600);
+        QCOMPARE(m_dialog->state().window().start(), start);
+        QCOMPARE(panelValue(4), QStringLiteral("540股"));
+    }
+
     // A later page that fails says so at the list's end, under the trades read, which stay; its "重试" reads
     // it again. Nothing asks it again by itself.
     void aFailedPageSaysSoAndIsReadAgain()
@@ -598,6 +637,32 @@ private slots:
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 3);
         QVERIFY(!end->isVisible());
         QCOMPARE(rowsADay(table->rows()).size(), 600);
+    }
+
+    // A later page's failure under the trades read is one line, the message with a small "重试" beside it,
+    // so that the rows keep their room: the failure in the list's place is a centred message with a button
+    // under it.
+    void aFailedLaterPageIsOneLineUnderTheTrades()
+    {
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
+        server().setHandler("GET", tradesPath, stockTradePages(honestTrades(600), std::nullopt, 2));
+        open();
+        auto *end = m_dialog->findChild<LoadStateView *>("moreTradesState");
+        QTRY_VERIFY(end->isVisible() && end->state() == LoadStateView::State::Error);
+        QLabel *message = end->findChild<QLabel *>("errorMessage");
+        QWidget *retry = end->findChild<QWidget *>("retryButton");
+        const auto placed = [end](const QWidget *part) { return QRect(part->mapTo(end, QPoint()), part->size()); };
+        const auto oneLine = [&] {
+            const QRect text = placed(message);
+            const QRect button = placed(retry);
+            const QMargins margins = end->contentsMargins();
+            // Beside the message, on its line, and the end no taller than that line.
+            return message->isVisible() && retry->isVisible() && button.left() > text.right()
+                   && button.top() < text.bottom() && text.top() < button.bottom()
+                   && end->height() <= std::max(text.height(), button.height()) + margins.top() + margins.bottom();
+        };
+        QTRY_VERIFY2(oneLine(), "the failure under the trades is one line with 重试 beside the message");
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().size(), 500);
     }
 
     // A reading that ends before the server's last page says above the trades that more exist, and the
@@ -627,6 +692,8 @@ private slots:
         server().setReply("GET", klinePath, klineReply(chartTradingRows(kTradeCandles)));
         server().setHandler("GET", tradesPath, stockTradePages(rule));
         open();
+        // The list's end is out of sight until the chart shows, whatever the trades have come to.
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTRY_VERIFY(!m_dialog->findChild<LoadStateView *>("moreTradesState")->isVisible()
                     && m_dialog->findChild<KLineTradeTable *>()->rows().size() == rows);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), pages);

@@ -196,14 +196,14 @@ private slots:
     void showsTheHeaderFromEveryPageOfTrades()
     {
         QList<QJsonObject> trades;
-        for (int i = 0; i < 55; ++i)
+        for (int i = 0; i < 550; ++i)
             trades.append(fundTrade(1, Clock::today().addDays(-i % 25), 100));
-        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(0, 50))));
-        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(50))));
+        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(0, 500))));
+        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(500))));
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
 
-        QCOMPARE(page->data().trades.size(), 55);
+        QCOMPARE(page->data().trades.size(), 550);
         QCOMPARE(page->data().nav.size(), 30);
         QCOMPARE(page->data().position->value("id").toInt(), 807);
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("fundDetailCode"))->text(), QStringLiteral("110011"));
@@ -224,8 +224,8 @@ private slots:
         QTest::addColumn<TradeListPages::Rule>("rule");
         QTest::addColumn<int>("trades");
         QTest::addColumn<bool>("allRead");
-        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(257) << 257 << true;
-        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 100 << false;
+        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(2570) << 2570 << true;
+        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 1000 << false;
     }
 
     // The figures and the latest trades count each trade once; a read that stopped before the server's last
@@ -252,7 +252,7 @@ private slots:
     // under way answers.
     void closingThePageStopsTheReadingOfItsTrades()
     {
-        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(400), 2));
+        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(4000), 2));
         ClientReplies replies;
         MobileFundDetailPage *page = openAtFirstWindowSize(QSize(1920, 1080));
         const QPointer<QWidget> shown = page;
@@ -657,10 +657,10 @@ private slots:
     // history it read. Trades imported from the list bring the page back read anew.
     void closingTheWholeListKeepsWhatThePageRead()
     {
-        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(120)));
+        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(1200)));
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(page->data().trades.size(), 120);
+        QCOMPARE(page->data().trades.size(), 1200);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 3);
         emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
         QWidget *list = nullptr;
@@ -675,7 +675,7 @@ private slots:
 
         QCOMPARE(replies.requests(), QStringList());
         QVERIFY(!page->isLoading());
-        QCOMPARE(page->data().trades.size(), 120);
+        QCOMPARE(page->data().trades.size(), 1200);
 
         emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
         QTRY_VERIFY((list = shownPage(QStringLiteral("MobileFundTradeListPage"))));

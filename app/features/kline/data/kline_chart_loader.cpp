@@ -15,10 +15,14 @@ KLineChartLoader::KLineChartLoader(Source source, QObject *parent)
 // trades held waits for them.
 void KLineChartLoader::load()
 {
+    const int generation = ++m_generation;
     m_pages = KLineTradePages::finished();
     m_tradeFailure.clear();
     setTradeReading(readsServerTrades() ? TradeReading::Reading : TradeReading::Complete);
-    runLoad(++m_generation);
+    QPointer guard(this);
+    loadTrades(generation);
+    if (guard && generation == m_generation)
+        loadDaily(generation);
 }
 
 void KLineChartLoader::retry()
@@ -42,30 +46,40 @@ void KLineChartLoader::reloadAfterImport()
     load();
 }
 
-QCoro::Task<> KLineChartLoader::runLoad(int generation)
+// A failed first page of trades does not fail the chart, and the chart's failure leaves the trades be.
+QCoro::Task<> KLineChartLoader::loadDaily(int generation)
 {
     QPointer guard(this);
-    // Both start at once; a failed first page of trades does not fail the chart.
     QCoro::Task<std::expected<Fetched, QString>> rows = fetchKLineData(false);
-    QCoro::Task<FirstTrades> trades = fetchTradeRecords();
     std::expected<Fetched, QString> fetched = co_await std::move(rows);
-    FirstTrades first = co_await std::move(trades);
     if (!guard || generation != m_generation)
         co_return;
+    m_loading = false;
     if (!fetched) {
         m_errorText = fetched.error();
-        m_loading = false;
         emit stateChanged();
         co_return;
     }
     m_daily = std::move(fetched->series);
-    m_records = std::move(first.records);
-    m_pages = std::move(first.pages);
-    m_loading = false;
     m_errorText.clear();
     emit dataChanged();
     emit stateChanged();
-    if (!guard)
+    if (guard && fetched->fromCache)
+        runSilentUpdate();
+}
+
+// The first page replaces the trades held, and the pages after it follow in the background.
+QCoro::Task<> KLineChartLoader::loadTrades(int generation)
+{
+    QPointer guard(this);
+    QCoro::Task<FirstTrades> trades = fetchTradeRecords();
+    FirstTrades first = co_await std::move(trades);
+    if (!guard || generation != m_generation)
+        co_return;
+    m_records = std::move(first.records);
+    m_pages = std::move(first.pages);
+    emit tradesReplaced();
+    if (!guard || generation != m_generation)
         co_return;
     if (first.failure) {
         m_tradeFailure = *first.failure;
@@ -75,8 +89,6 @@ QCoro::Task<> KLineChartLoader::runLoad(int generation)
     } else {
         readTradePages(generation);
     }
-    if (guard && fetched->fromCache)
-        runSilentUpdate();
 }
 
 QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader::fetchKLineData(bool forceRefresh)
@@ -134,7 +146,7 @@ bool KLineChartLoader::readsServerTrades() const
 
 void KLineChartLoader::retryTrades()
 {
-    if (m_loading || m_tradeReading != TradeReading::Failed)
+    if (m_tradeReading != TradeReading::Failed)
         return;
     readTradePages(m_generation);
 }

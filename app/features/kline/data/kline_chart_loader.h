@@ -16,9 +16,11 @@
 // The data behind the k-line charts: the daily rows (from the local cache at once, else from
 // the server) with the user's trades, the background comparison with the server after a cache hit,
 // and the manual refresh. Results that arrive after the loader is gone are dropped, but what they
-// bring is still written to the cache. The trades the server lists come a page at a time: the load reads
-// the first, and the pages after it are read one after the other in the background, each handed on as it
-// comes (tradesAdded), until the last; a load starts them again.
+// bring is still written to the cache. A load reads the daily rows and the trades side by side, and each
+// is handed on when it comes: a slow page of trades never holds the chart back, nor the chart the trades.
+// The trades the server lists come a page at a time: the load reads the first (tradesReplaced), and the
+// pages after it are read one after the other in the background, each handed on as it comes
+// (tradesAdded), until the last; a load starts them again.
 class KLineChartLoader : public QObject
 {
     Q_OBJECT
@@ -40,8 +42,9 @@ public:
     // The pause between requests of a short answer.
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
+    // Whether the daily rows of the load are still to come; the trades tell their own (tradeReading).
     bool isLoading() const { return m_loading; }
-    // Set when the last load failed; empty otherwise.
+    // Set when the daily rows of the last load failed; empty otherwise.
     const QString &errorText() const { return m_errorText; }
     bool isRefreshing() const { return m_refreshing; }
     const KLineSeries &daily() const { return m_daily; }
@@ -63,7 +66,7 @@ public:
     // Why the last page failed, as the screens word an operation's error; empty otherwise.
     const QString &tradeFailure() const { return m_tradeFailure; }
 
-    // Daily rows and trades together; the shown data stays until it succeeds.
+    // Daily rows and trades side by side; the shown data stays until each comes.
     void load();
     // After a failed load: shows loading again and loads.
     void retry();
@@ -77,15 +80,18 @@ public:
 signals:
     // Loading, the error text or the refresh flag changed.
     void stateChanged();
-    // A new daily series (and, after a load, new trades) replaced the shown one.
+    // A new daily series replaced the shown one.
     void dataChanged();
+    // The first trades of a load replaced those held (records()).
+    void tradesReplaced();
     // A page added these trades (not held before) to records().
     void tradesAdded(const QList<TradeRecord> &added);
     // tradeReading() changed.
     void tradeReadingChanged();
 
 private:
-    QCoro::Task<> runLoad(int generation);
+    QCoro::Task<> loadDaily(int generation);
+    QCoro::Task<> loadTrades(int generation);
     QCoro::Task<> runSilentUpdate();
     QCoro::Task<> runRefresh();
     // The daily rows: from the cache unless `forceRefresh`, else from the server; `fromCache` tells.

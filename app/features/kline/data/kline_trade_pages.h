@@ -16,7 +16,7 @@
 class KLineTradePages
 {
 public:
-    // As many rows as the every-page reader of the trade list may read (1,000 pages of 50), in pages of 500.
+    // As many pages as the every-page reader of the trade list reads (TradePageReading::mostPages).
     static constexpr int mostPages = 100;
 
     // Nothing read yet: page 1 comes next.

@@ -30,6 +30,13 @@ void KLineChartState::setData(KLineSeries daily, QList<TradeRecord> records)
     applyPeriod();
 }
 
+void KLineChartState::setRecords(QList<TradeRecord> records)
+{
+    m_records = std::move(records);
+    if (!m_daily.isEmpty())
+        m_markers = KLineMarkers::build(m_daily, m_display, m_period, m_records);
+}
+
 void KLineChartState::addRecords(const QList<TradeRecord> &records)
 {
     m_records.append(records);

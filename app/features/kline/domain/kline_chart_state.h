@@ -38,6 +38,8 @@ public:
 
     // Replaces the daily series and the trades together and applies the period.
     void setData(KLineSeries daily, QList<TradeRecord> records);
+    // Trades read anew in place of those held (the first page of a load): the window stays where it is.
+    void setRecords(QList<TradeRecord> records);
     // Trades read after the others: their markers join the shown ones, the window stays where it is.
     void addRecords(const QList<TradeRecord> &records);
     // False when it is the period shown already (nothing happens then).

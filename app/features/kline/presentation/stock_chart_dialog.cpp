@@ -100,6 +100,7 @@ StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
 
     connect(m_loader, &KLineChartLoader::stateChanged, this, &StockChartDialog::showLoadState);
     connect(m_loader, &KLineChartLoader::dataChanged, this, &StockChartDialog::takeData);
+    connect(m_loader, &KLineChartLoader::tradesReplaced, this, &StockChartDialog::takeTradesAnew);
     connect(m_loader, &KLineChartLoader::tradesAdded, this, &StockChartDialog::takeTrades);
     connect(m_loader, &KLineChartLoader::tradeReadingChanged, this, &StockChartDialog::showTradeReading);
     showLoadState();
@@ -120,10 +121,13 @@ QSize StockChartDialog::sizeFor(QSize window)
     return {width, height};
 }
 
-QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments)
+QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments,
+                                         std::function<void(StockChartDialog &)> opened)
 {
     auto *dialog = new StockChartOverlay(context);
     auto *chart = new StockChartDialog(std::move(arguments));
+    if (opened)
+        opened(*chart);
     // The chart goes with the overlay when it closes; the flag outlives both.
     const auto imported = std::make_shared<bool>(false);
     connect(chart, &StockChartDialog::tradesImported, chart, [imported] { *imported = true; });
@@ -259,6 +263,15 @@ void StockChartDialog::takeData()
     rebuildChart();
 }
 
+// The first page of a load's trades, which may come after the chart: its markers and rows replace the
+// shown ones where the user is.
+void StockChartDialog::takeTradesAnew()
+{
+    m_state.setRecords(m_loader->records());
+    m_tradeList->setRecords(m_state.records());
+    scheduleRebuild();
+}
+
 // A page of older trades: their markers and rows join the shown ones where the user is. Pages that come
 // within a frame of each other are drawn once.
 void StockChartDialog::takeTrades(const QList<TradeRecord> &added)
@@ -320,6 +333,12 @@ void StockChartDialog::showFigures()
     m_panel->setFigures(PositionFigures::panelItems(position, PositionFigures::isFund(m_arguments.stockCode),
                                                     everyTrade, days),
                         position ? std::optional<double>(position->currentPrice) : std::nullopt);
+}
+
+void StockChartDialog::setPosition(std::optional<StockPosition> position)
+{
+    m_arguments.position = std::move(position);
+    showFigures();
 }
 
 void StockChartDialog::switchPeriod(KLinePeriod period)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class KLineChartLoader;
@@ -34,7 +35,7 @@ public:
         qint64 accountId = 0;
         // The trades the opener holds, in the chart's units (currency, the day as yyyymmdd).
         std::optional<QList<TradeRecord>> trades;
-        // None when opened for a closed position.
+        // None when opened for a closed position; the newest told (setPosition) once the dialog is open.
         std::optional<StockPosition> position;
     };
 
@@ -43,8 +44,10 @@ public:
 
     // 1000 x 800 in a window larger than that, else 95 % of its width and 88 % of its height.
     static QSize sizeFor(QSize window);
-    // Completes when the dialog is closed: true when trades were imported while it was open.
-    static QCoro::Task<bool> open(QWidget *context, Arguments arguments);
+    // Completes when the dialog is closed: true when trades were imported while it was open. `opened` is
+    // given the dialog before it shows, for an opener that keeps it up to date (setPosition).
+    static QCoro::Task<bool> open(QWidget *context, Arguments arguments,
+                                  std::function<void(StockChartDialog &)> opened = {});
 
     const Arguments &arguments() const { return m_arguments; }
     const KLineChartState &state() const { return m_state; }
@@ -53,6 +56,9 @@ public:
     int rebuildCount() const { return m_rebuilds; }
     // The first-buy day the user set in this dialog, local midnight in epoch milliseconds (0 = none).
     qint64 firstBuyOverride() const { return m_firstBuyOverride; }
+    // The position as it is now, after a change of the holding while the dialog is open (none: the stock is
+    // no longer held): the panel shows it.
+    void setPosition(std::optional<StockPosition> position);
 
 signals:
     // Trades of the stock were imported into the account.
@@ -68,6 +74,7 @@ private:
     QWidget *buildChartPage();
     void showLoadState();
     void takeData();
+    void takeTradesAnew();
     void takeTrades(const QList<TradeRecord> &added);
     void showTradeReading();
     void showFigures();

@@ -499,7 +499,7 @@ private slots:
                 rows.append(fundPageObject(R"({"tradeType": "现金分红", "tradeDate": "2024-01-05", "amount": 12.5,
                                        "stockName": "易方达"})"));
                 rows.append(fundPageObject(R"({"tradeType": "卖出", "tradeDate": "2023-12-30", "quantity": 1000, "amount": 1})"));
-                for (int i = 0; i < 48; ++i)
+                for (int i = 0; i < 498; ++i)
                     rows.append(fundPageObject(R"({"tradeType": "红利再投", "tradeDate": "2022-01-01"})"));
             } else {
                 rows.append(fundPageObject(R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 800000,
@@ -513,7 +513,7 @@ private slots:
 
         QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("天天基金-交易记录"));
         auto *cards = page->findChild<QListView *>("tradeCards");
-        QTRY_COMPARE(cards->model()->rowCount(), 51);
+        QTRY_COMPARE(cards->model()->rowCount(), 501);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).first().queryValue("stockCode"),
                  QStringLiteral("110011.OF"));
@@ -529,7 +529,7 @@ private slots:
                  QStringLiteral("易方达中小盘"));
 
         const QList<QPushButton *> chips = page->findChildren<QPushButton *>("kindChip");
-        const QList<int> shown{51, 1, 1, 0, 0};
+        const QList<int> shown{501, 1, 1, 0, 0};
         for (int chip = 0; chip < chips.size(); ++chip) {
             chips.at(chip)->click();
             QTRY_COMPARE(cards->model()->rowCount(), shown.at(chip));
@@ -540,7 +540,7 @@ private slots:
         QVERIFY(!chips.first()->isVisible());
     }
 
-    // 340 trades of one fund from a daily plan, read page by page: the list, newest first, scrolls to the oldest
+    // 3,400 trades of one fund from a daily plan, read page by page: the list, newest first, scrolls to the oldest
     // trade under "全部" and to the oldest subscription under "加仓".
     void everyTradeIsReachedUnderAllAndUnderAChip()
     {
@@ -548,7 +548,7 @@ private slots:
         m_fixture.server->setHandler("GET", kTradesPath, [first](const RecordedRequest &request) {
             const int page = request.queryValue(QStringLiteral("page")).toInt();
             QJsonArray rows;
-            for (int index = (page - 1) * 50; index < std::min(340, page * 50); ++index) {
+            for (int index = (page - 1) * 500; index < std::min(3400, page * 500); ++index) {
                 rows.append(QJsonObject{{"tradeType", index % 4 == 0 ? "卖出" : "买入"},
                                         {"tradeDate", first.addDays(index).toString(Qt::ISODate)},
                                         {"quantity", 1000},
@@ -560,7 +560,7 @@ private slots:
                                                  QStringLiteral("易方达中小盘"));
         show(page);
         auto *cards = page->findChild<QListView *>("tradeCards");
-        QTRY_COMPARE(cards->model()->rowCount(), 340);
+        QTRY_COMPARE(cards->model()->rowCount(), 3400);
 
         const auto lastCard = [cards] {
             QStringList texts;
@@ -573,7 +573,7 @@ private slots:
         };
         QCOMPARE(lastCard(), (QStringList{"减仓", "2023-01-01"}));
         page->findChildren<QPushButton *>("kindChip").at(1)->click();
-        QTRY_COMPARE(cards->model()->rowCount(), 255);
+        QTRY_COMPARE(cards->model()->rowCount(), 2550);
         QCOMPARE(lastCard(), (QStringList{"加仓", "2023-01-02"}));
     }
 
@@ -660,7 +660,7 @@ private slots:
     // after free when it does).
     void aListClosedBetweenTwoPagesAsksNoFurtherPage()
     {
-        m_fixture.server->setHandler("GET", kTradesPath, TradeListPages::handler(TradeListPages::honest(400), 2));
+        m_fixture.server->setHandler("GET", kTradesPath, TradeListPages::handler(TradeListPages::honest(4000), 2));
         ClientReplies replies;
         auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         QPointer<QWidget> shown = page;
@@ -688,15 +688,15 @@ private slots:
         show(page);
         auto *cards = page->findChild<QListView *>("tradeCards");
 
-        QTRY_COMPARE(cards->model()->rowCount(), 100);
+        QTRY_COMPARE(cards->model()->rowCount(), 1000);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
         QSet<QString> days;
         for (const QString &detail : ListScrolling::rows(cards, FundTradeCardDelegate::DetailRole))
             days.insert(detail.section(u' ', 0, 0));
-        QCOMPARE(days.size(), 100);
+        QCOMPARE(days.size(), 1000);
         auto *note = page->findChild<QLabel *>(QStringLiteral("unreadTradesNote"));
         QVERIFY(note->isVisible());
-        QCOMPARE(note->text(), QStringLiteral("仅读取到 100 条交易记录，服务器上还有更多记录未能读取"));
+        QCOMPARE(note->text(), QStringLiteral("仅读取到 1000 条交易记录，服务器上还有更多记录未能读取"));
     }
 
     // ---- the holding edit page ----

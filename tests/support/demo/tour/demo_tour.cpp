@@ -201,8 +201,10 @@ bool DemoTour::showKLine()
         return false;
     const bool drawn = waitFor(
         [] {
+            // The chart and the trades come apart: the picture shows both.
             auto *chart = shown<StockChartDialog>();
-            return chart && !chart->loader()->isLoading() && chart->state().size() > 0;
+            return chart && !chart->loader()->isLoading() && chart->state().size() > 0
+                   && chart->loader()->tradeReading() != KLineChartLoader::TradeReading::Reading;
         },
         QStringLiteral("the k-line chart of the first position"));
     return drawn && save(QStringLiteral("2-kline.png"))

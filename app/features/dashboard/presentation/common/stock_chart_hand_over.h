@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DashboardBloc;
 class QWidget;
 
 // Where the rows of the stock tabs hand a stock over to the k-line chart and to the AI prediction.
@@ -23,6 +24,10 @@ public:
         // The trades the row has loaded; none when it has not.
         std::optional<QList<TradeRecord>> trades;
         std::optional<StockPosition> position;
+        // Where the account's positions load: the chart's holding follows each newer list while it is open
+        // (a trade recorded just before the chart opened is in the reload after it). None keeps the
+        // position as handed over.
+        const DashboardBloc *positions = nullptr;
     };
 
     // Completes when the chart is closed: true when trades of the account were imported from it.

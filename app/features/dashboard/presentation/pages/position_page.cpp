@@ -647,7 +647,8 @@ QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
                                          .trades = m_trades->trades(position.stockCode),
-                                         .position = position};
+                                         .position = position,
+                                         .positions = m_bloc};
     const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
     if (guard && imported)
         reportChange();
