@@ -6,11 +6,9 @@
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
-#include <QToolTip>
 
 namespace {
 
@@ -177,12 +175,7 @@ void TestElidedLabel::aCutTextShowsWholeInItsTooltip()
     row.show();
     QVERIFY(QTest::qWaitForWindowExposed(&row));
 
-    QToolTip::hideText();
-    const QPoint centre = label->rect().center();
-    QHelpEvent rest(QEvent::ToolTip, centre, label->mapToGlobal(centre));
-    QApplication::sendEvent(label, &rest);
-
-    QCOMPARE(ShownWidgets::toolTipRead(QToolTip::text()), shownTip);
+    QCOMPARE(ShownWidgets::toolTipOver(label), shownTip);
 }
 
 VORNIC_TEST_MAIN(TestElidedLabel)

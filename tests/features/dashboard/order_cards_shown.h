@@ -5,11 +5,7 @@
 #include "support/painted_texts.h"
 #include "support/shown_widgets.h"
 
-#include <QApplication>
-#include <QHelpEvent>
 #include <QLabel>
-#include <QTest>
-#include <QToolTip>
 
 // The order dialogs' cards as a user sees them when a name from the server is long or reads from the right:
 // each card inside the list's view with its place "#n", its name painted as a whole start of it and "…", and
@@ -26,16 +22,6 @@ inline QString longName()
 inline QString rightToLeftName()
 {
     return QStringLiteral("صندوق الاستثمار العربي ").repeated(8).trimmed();
-}
-
-// The tooltip shown when the pointer rests on `widget`'s middle.
-inline QString toolTipOver(QWidget *widget)
-{
-    QToolTip::hideText();
-    const QPoint centre = widget->rect().center();
-    QHelpEvent rest(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
-    QApplication::sendEvent(widget, &rest);
-    return ShownWidgets::toolTipRead(QToolTip::text());
 }
 
 // What is wrong with how the card of `name` shows it; empty when nothing is. A name that fits shows whole.
@@ -65,7 +51,7 @@ inline QString faultOfCard(const ReorderableCardList *list, OrderCard *card, con
     painted.remove(QChar(0x200D));
     if (painted.isEmpty() || !name.startsWith(painted))
         return card->placeText() + QStringLiteral("'s name painted as no start of it: ") + painted;
-    const QString tip = toolTipOver(title);
+    const QString tip = ShownWidgets::toolTipOver(title);
     if (tip != name)
         return card->placeText() + QStringLiteral("'s tooltip reads ") + tip;
     return {};
