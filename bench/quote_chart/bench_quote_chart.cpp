@@ -449,14 +449,20 @@ int main(int argc, char **argv)
     config.quoteChartHost = quotes.baseOrigin();
     AppConfig::setCurrent(config);
 
-    QWidget window;
-    window.resize(1280, 800);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-    ThreadHold hold;
-    QTest::qWait(100);
-    const bool measured
-        = openChart(&window, hold, "first", true) && openChart(&window, hold, "second", false);
+    bool measured = false;
+    {
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
+        ThreadHold hold;
+        QTest::qWait(100);
+        measured = openChart(&window, hold, "first", true) && openChart(&window, hold, "second", false);
+    }
+    // The engine's views, which the window's charts hand to deleteLater as they go, go while the application
+    // and the engine are whole: deleted by the application's own clean-up, after the engine's, a view's render
+    // control met a window already gone and the run crashed at its end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return measured ? 0 : 1;
 }

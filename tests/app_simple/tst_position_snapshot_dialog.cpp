@@ -12,6 +12,7 @@
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
+#include "support/painted_texts.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
@@ -67,6 +68,7 @@ private slots:
     void cleanup();
 
     void anEarlierSnapshotFillsTheFormAndItsQuotesTheFigures();
+    void aLongAccountNameIsCutBeforeItsBadge();
     void headerAndHintFollowTheKindOfAccount_data();
     void headerAndHintFollowTheKindOfAccount();
     void refusedInputKeepsWhatWasEnteredAndSendsNothing_data();
@@ -429,6 +431,27 @@ void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount()
     QCOMPARE(field("totalDebtField") != nullptr, credit);
     QCOMPARE(!card("debtCard").isNull(), credit);
     QVERIFY(!ImportDialogRig::shown(m_dialog, "noRowsText").isEmpty());
+}
+
+// An account named by 200 characters: its line keeps the dialog's width, the badge after the name on screen,
+// the name cut with "…" and whole in the tooltip the pointer raises over it.
+void TestPositionSnapshotDialog::aLongAccountNameIsCutBeforeItsBadge()
+{
+    PositionSnapshotDialog::Inputs given = inputs();
+    given.accountName = QStringLiteral("华泰").repeated(100);
+    const QString line = QStringLiteral("账户：") + given.accountName;
+    open(given);
+    QVERIFY(m_dialog);
+    auto *name = m_dialog->findChild<QLabel *>(QStringLiteral("accountName"));
+    auto *badge = m_dialog->findChild<QLabel *>(QStringLiteral("accountBadge"));
+    QVERIFY(name && badge);
+
+    QTRY_VERIFY2(ShownWidgets::wholeShown(badge), "the badge is cut off or out of the dialog");
+    QVERIFY(ShownWidgets::wholeShown(name));
+    const QString painted = PaintedTexts::of(name).join(QString());
+    QVERIFY2(painted.endsWith(QChar(0x2026)) && line.startsWith(painted.chopped(1)),
+             qPrintable(painted));
+    QCOMPARE(ShownWidgets::toolTipOver(name), line);
 }
 
 void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_data()

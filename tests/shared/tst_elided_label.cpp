@@ -2,11 +2,19 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "support/painted_texts.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+
+namespace {
+
+const QString kRightToLeft = QStringLiteral("صندوق الاستثمار العربي");
+
+} // namespace
 
 class TestElidedLabel : public QObject
 {
@@ -18,6 +26,10 @@ private slots:
     void showsTheStartOfALongTextCut();
     void cutsBetweenWholeCharacters_data();
     void cutsBetweenWholeCharacters();
+    void drawsWhatALabelOfItsShownTextDraws_data();
+    void drawsWhatALabelOfItsShownTextDraws();
+    void aCutTextShowsWholeInItsTooltip_data();
+    void aCutTextShowsWholeInItsTooltip();
 };
 
 void TestElidedLabel::standsAsTallAsALabelOfItsText_data()
@@ -102,6 +114,68 @@ void TestElidedLabel::cutsBetweenWholeCharacters()
         QVERIFY2(text.startsWith(start), qPrintable(painted));
         QCOMPARE(WholeCharacters::endOf(text, WholeCharacters::count(start)), start.size());
     }
+}
+
+void TestElidedLabel::drawsWhatALabelOfItsShownTextDraws_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fits") << QStringLiteral("复盘 Review");
+    QTest::newRow("cut") << QStringLiteral("复盘 Review ").repeated(20);
+    QTest::newRow("reads from the right, fits") << kRightToLeft;
+    QTest::newRow("reads from the right, cut") << (kRightToLeft + u' ').repeated(10);
+    QTest::newRow("reads from the right after a figure") << QStringLiteral("2024 ") + kRightToLeft;
+}
+
+// A label lays a text that reads from the right out from the right: the elided label draws the start it
+// shows, with "…" at its logical end, where a label of that start would draw it.
+void TestElidedLabel::drawsWhatALabelOfItsShownTextDraws()
+{
+    QFETCH(QString, text);
+    const QSize size(260, 30);
+    ElidedLabel elided(text);
+    elided.setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    elided.resize(size);
+    const QString shown = elided.fontMetrics().elidedText(text, Qt::ElideRight, size.width());
+    QLabel plain(shown);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(elided.font());
+    plain.resize(size);
+
+    QCOMPARE(elided.grab().toImage(), plain.grab().toImage());
+}
+
+void TestElidedLabel::aCutTextShowsWholeInItsTooltip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ownTip");
+    QTest::addColumn<QString>("shownTip");
+    const QString longText = QStringLiteral("华").repeated(200);
+    QTest::newRow("cut") << longText << QString() << longText;
+    QTest::newRow("cut, reading from the right") << kRightToLeft.repeated(8) << QString() << kRightToLeft.repeated(8);
+    QTest::newRow("cut, like markup") << QStringLiteral("<b>MA20</b> ").repeated(30) << QString()
+                                      << QStringLiteral("<b>MA20</b> ").repeated(30);
+    QTest::newRow("fits: the tooltip around it") << QStringLiteral("复盘") << QString() << QStringLiteral("行");
+    QTest::newRow("a tooltip of its own") << longText << QStringLiteral("自己的") << QStringLiteral("自己的");
+}
+
+// The pointer resting on a label whose text is cut raises the whole text as it reads; on a label whose text
+// fits, the tooltip of what lies around it; a tooltip given to the label stays its own.
+void TestElidedLabel::aCutTextShowsWholeInItsTooltip()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ownTip);
+    QFETCH(QString, shownTip);
+    QWidget row;
+    row.setToolTip(QStringLiteral("行"));
+    auto *layout = new QHBoxLayout(&row);
+    auto *label = new ElidedLabel(text);
+    label->setToolTip(ownTip);
+    layout->addWidget(label);
+    row.resize(240, 40);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+    QCOMPARE(ShownWidgets::toolTipOver(label), shownTip);
 }
 
 VORNIC_TEST_MAIN(TestElidedLabel)

@@ -10,6 +10,7 @@
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/scroll_to_end.h"
+#include "support/shown_widgets.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 #include "support/zone_scope.h"
@@ -85,6 +86,8 @@ private slots:
     void aFullListFillsInOrderToTheLast();
     void fiftyThousandStoredNotificationsShowThoseKept();
     void tileShowsTitleTwoLinesAndTime();
+    void aCutTileShowsItsTextsWholeInItsTooltip_data();
+    void aCutTileShowsItsTextsWholeInItsTooltip();
     void tileRoutes_data();
     void tileRoutes();
     void timeText_data();
@@ -381,6 +384,39 @@ void TestNotificationBell::tileShowsTitleTwoLinesAndTime()
     QCOMPARE(tile->messageText().count(QLatin1Char('\n')), 1);
     QVERIFY(tile->messageText().endsWith(QChar(0x2026)));
     QCOMPARE(tile->timeText(), QStringLiteral("5分钟前"));
+}
+
+void TestNotificationBell::aCutTileShowsItsTextsWholeInItsTooltip_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cut");
+    const QString longTitle = QStringLiteral("止损提醒：") + QStringLiteral("贵州茅台").repeated(20);
+    const QString longMessage = QStringLiteral("持仓已跌破止损价，请及时处理。").repeated(10);
+    QTest::newRow("a long title") << longTitle << QStringLiteral("第1条") << true;
+    QTest::newRow("a long message") << QStringLiteral("止损提醒") << longMessage << true;
+    QTest::newRow("a title reading from the right")
+        << QStringLiteral("صندوق الاستثمار العربي ").repeated(6) << QStringLiteral("第1条") << true;
+    QTest::newRow("a long title like markup") << QStringLiteral("<b>MA20</b> ").repeated(12)
+                                              << QStringLiteral("第1条") << true;
+    QTest::newRow("both fit") << QStringLiteral("止损提醒") << QStringLiteral("第1条") << false;
+}
+
+// A tile whose title or message is cut with "…" shows both whole in its tooltip, as they read; a tile
+// that shows them whole has none.
+void TestNotificationBell::aCutTileShowsItsTextsWholeInItsTooltip()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, cut);
+    center().add(message, title, NotifType::stopLoss);
+    NotificationPanel *panel = openPanel();
+    QVERIFY(panel);
+
+    NotificationTile *tile = panel->list()->tiles().first();
+
+    QCOMPARE(tile->titleText().endsWith(QChar(0x2026)) || tile->messageText().endsWith(QChar(0x2026)), cut);
+    QCOMPARE(ShownWidgets::toolTipRead(tile), cut ? title + u'\n' + message : QString());
 }
 
 void TestNotificationBell::tileRoutes_data()

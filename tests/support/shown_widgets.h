@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 // Finding what the windows show, as a user sees it: dialogs by object name, the floating notes, buttons and
@@ -93,6 +95,23 @@ inline QString toolTipRead(const QString &tip)
 inline QString toolTipRead(const QWidget *widget)
 {
     return toolTipRead(widget->toolTip());
+}
+
+// The tooltip raised by the pointer resting on `widget`'s middle, as it reads; a widget without one of its
+// own passes the rest on to the widget under it.
+inline QString toolTipOver(QWidget *widget)
+{
+    QToolTip::hideText();
+    const QPoint centre = widget->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
+    QApplication::sendEvent(widget, &rest);
+    return toolTipRead(QToolTip::text());
+}
+
+// Whether every pixel of `widget` is on screen: shown, and clipped by none of the widgets it lies in.
+inline bool wholeShown(const QWidget *widget)
+{
+    return widget && widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
 }
 
 inline QString labelText(QWidget *within, const QString &name)

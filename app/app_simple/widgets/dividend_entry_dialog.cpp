@@ -132,10 +132,12 @@ QWidget *DividendEntryDialog::buildHeader()
     layout->addWidget(TextLabel::create(QStringLiteral("录入除权"), AppTheme::TextStyle::Subtitle));
     layout->addStretch(1);
     if (!m_holding.stockName.isEmpty()) {
-        QLabel *stock = TextLabel::coloured(m_holding.stockName + QStringLiteral(" (") + m_holding.stockCode
-                                                + QLatin1Char(')'),
-                                            AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+        QLabel *stock = TextLabel::elided(m_holding.stockName + QStringLiteral(" (") + m_holding.stockCode
+                                              + QLatin1Char(')'),
+                                          AppTheme::TextStyle::Caption, AppTheme::secondaryText());
         stock->setObjectName(QStringLiteral("stockLabel"));
+        // As wide as the name when it fits; narrower, cut, when the title leaves it less.
+        stock->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(stock);
     }
     return row;

@@ -15,9 +15,11 @@ QWidget *ImportDialogParts::accountLine(const QString &accountName, bool isCredi
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel *name = TextLabel::coloured(QStringLiteral("账户：") + accountName, AppTheme::TextStyle::Body,
-                                       AppTheme::secondaryText());
+    QLabel *name = TextLabel::elided(QStringLiteral("账户：") + accountName, AppTheme::TextStyle::Body,
+                                     AppTheme::secondaryText());
     name->setObjectName(QStringLiteral("accountName"));
+    // As wide as the name when it fits, so that the badge follows it; narrower, cut, when it does not.
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     const QColor tone = isCredit ? AppTheme::caution() : AppTheme::accent();
     QColor ground = tone;
     ground.setAlpha(28);

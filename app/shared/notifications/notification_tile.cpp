@@ -5,6 +5,7 @@
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/elided_lines.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,8 +167,14 @@ void NotificationTile::fitTexts()
     const int width = qMax(1, this->width() - 2 * kTileSideMargin - kDotSize - kDotGap);
     if (std::exchange(m_fittedWidth, width) == width)
         return;
-    m_title->setText(m_title->fontMetrics().elidedText(m_record.title, Qt::ElideRight, width));
-    m_message->setText(ElidedLines::fit(m_record.message, m_message->font(), width, kMessageLines));
+    const QString title = m_title->fontMetrics().elidedText(m_record.title, Qt::ElideRight, width);
+    const ElidedLines::Fitted message
+        = ElidedLines::fit(m_record.message, m_message->font(), width, kMessageLines);
+    m_title->setText(title);
+    m_message->setText(message.text);
+    // What was cut to fit shows whole in the tile's tooltip; the texts were bounded when they came.
+    const bool cut = title != m_record.title || message.cut;
+    setToolTip(cut ? ToolTipText::plain(m_record.title + u'\n' + m_record.message) : QString());
 }
 
 // Marking all read redraws the list, which replaces this tile only after the click is handled.

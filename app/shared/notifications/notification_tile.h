@@ -9,7 +9,8 @@
 class QLabel;
 
 // One notification of the bell's list: a red dot while unread, the title on one line, the message on
-// at most two, and how long ago it came. A click marks every notification read and, for one that
+// at most two, and how long ago it came; a title or message cut with "…" shows whole, with the other, in
+// the tile's tooltip. A click marks every notification read and, for one that
 // leads somewhere, hands the record to `onItemTap`.
 class NotificationTile : public QWidget
 {

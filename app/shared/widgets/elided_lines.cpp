@@ -4,12 +4,13 @@
 #include <QStringList>
 #include <QTextLayout>
 
-QString ElidedLines::fit(const QString &text, const QFont &font, int width, int maxLines)
+ElidedLines::Fitted ElidedLines::fit(const QString &text, const QFont &font, int width, int maxLines)
 {
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (width <= 0 || maxLines < 1)
-        return flat;
+        return {flat};
+    bool cut = false;
     QTextLayout layout(flat, font);
     QStringList lines;
     layout.beginLayout();
@@ -21,10 +22,11 @@ QString ElidedLines::fit(const QString &text, const QFont &font, int width, int 
         const bool last = index == maxLines - 1;
         if (last && line.textStart() + line.textLength() < flat.size()) {
             lines.append(QFontMetrics(font).elidedText(flat.mid(line.textStart()), Qt::ElideRight, width));
+            cut = true;
             break;
         }
         lines.append(flat.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
-    return lines.join(QLatin1Char('\n'));
+    return {lines.join(QLatin1Char('\n')), cut};
 }

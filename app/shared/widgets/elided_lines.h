@@ -10,5 +10,12 @@ class QFont;
 class ElidedLines
 {
 public:
-    static QString fit(const QString &text, const QFont &font, int width, int maxLines);
+    struct Fitted
+    {
+        QString text;
+        // Whether the text went on past the last line, so that what is shown ends in "…".
+        bool cut = false;
+    };
+
+    static Fitted fit(const QString &text, const QFont &font, int width, int maxLines);
 };

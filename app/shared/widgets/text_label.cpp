@@ -1,5 +1,9 @@
 #include "shared/widgets/text_label.h"
 
+#include "core/utils/peer_text.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/widgets/tool_tip_text.h"
+
 #include <QLabel>
 
 QLabel *TextLabel::plain(const QString &text, QWidget *parent)
@@ -45,6 +49,18 @@ QLabel *TextLabel::sized(const QString &text, AppTheme::TextStyle style, const Q
     QFont font = label->font();
     font.setBold(bold);
     label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(color)));
+    return label;
+}
+
+QLabel *TextLabel::elided(const QString &text, AppTheme::TextStyle style, const QColor &color,
+                          QWidget *parent, bool bold)
+{
+    auto *label = new ElidedLabel(PeerText::bounded(text, ToolTipText::maxLength), parent);
+    QFont font = AppTheme::font(style);
+    font.setBold(bold);
+    label->setFont(font);
+    setColour(label, color);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(color)));
     return label;
 }

@@ -31,6 +31,11 @@ public:
     // that it holds inside the style sheet of a parent.
     static QLabel *sized(const QString &text, AppTheme::TextStyle style, const QColor &color,
                          QWidget *parent = nullptr, bool bold = false);
+    // One line of a name from a server or a user, as sized() makes it, in the width its layout gives it:
+    // a long one ends in "…" and shows whole in its tooltip (ElidedLabel), instead of widening its card,
+    // row or dialog.
+    static QLabel *elided(const QString &text, AppTheme::TextStyle style, const QColor &color,
+                          QWidget *parent = nullptr, bool bold = false);
     // Drawn by `styleSheet` alone.
     static QLabel *styled(const QString &text, const QString &styleSheet, QWidget *parent = nullptr,
                           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

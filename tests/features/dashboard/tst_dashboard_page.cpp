@@ -1,5 +1,6 @@
 #include "support/error_dialog_probe.h"
 #include "tst_dashboard_page_rig.h"
+#include "features/dashboard/order_cards_shown.h"
 
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
@@ -628,6 +629,23 @@ private slots:
         QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"丙账户", "甲账户", "乙账户"}));
         QCOMPARE(StorageUtils::preferences().value("pc_sort_account_7").toString(), QStringLiteral("[3,1,2]"));
         QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
+    }
+
+    // A name of 200 characters and one read from the right: every card keeps its width and its place in
+    // view, the long names cut with "…" after a whole start and whole in their tooltips.
+    void theAccountOrderShowsLongAndRightToLeftNamesInItsCards()
+    {
+        const QStringList names{OrderCardsShown::longName(), OrderCardsShown::rightToLeftName(), "丙账户"};
+        serveAccounts({DashboardPageRig::account(1, names.at(0)), DashboardPageRig::account(2, names.at(1)),
+                       DashboardPageRig::account(3, names.at(2))});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtons().size(), 3);
+
+        AccountSortOrderDialog *dialog = openAccountOrder();
+
+        QVERIFY(dialog);
+        QString fault;
+        QTRY_VERIFY2((fault = OrderCardsShown::faultOfCards(dialog->list(), names)).isEmpty(), qPrintable(fault));
     }
 
     // A server may list tens of thousands of accounts: the order dialog has cards for the first hundred,

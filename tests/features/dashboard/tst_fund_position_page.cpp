@@ -8,6 +8,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/order_card.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
+#include "features/dashboard/order_cards_shown.h"
 #include "features/dashboard/saved_sort_orders.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/fund_trade_container.h"
@@ -295,6 +296,24 @@ private slots:
         QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::optional<QStringList>(saved));
         // Stock positions keep an order of their own.
         QCOMPARE(await(StorageUtils::getPositionSortOrder(kFundAccount)), std::nullopt);
+    }
+
+    // A name of 200 characters and one read from the right: every card keeps its width and its place in
+    // view, the long names cut with "…" after a whole start and whole in their tooltips.
+    void theOrderDialogShowsLongAndRightToLeftNamesInItsCards()
+    {
+        const QStringList names{OrderCardsShown::longName(), OrderCardsShown::rightToLeftName(), "基金000003"};
+        servePositions({fund(1, "000001", {{"stockName", names.at(0)}}),
+                        fund(2, "000002", {{"stockName", names.at(1)}}), fund(3, "000003")});
+        open();
+        QTRY_COMPARE(codes(), (QStringList{"000001", "000002", "000003"}));
+
+        QTest::mouseClick(m_page->findChild<QAbstractButton *>("fundOrderButton"), Qt::LeftButton);
+
+        FundPositionSortOrderDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<FundPositionSortOrderDialog>("FundPositionSortOrderDialog")));
+        QString fault;
+        QTRY_VERIFY2((fault = OrderCardsShown::faultOfCards(dialog->list(), names)).isEmpty(), qPrintable(fault));
     }
 
     // A server may list tens of thousands of funds: the order dialog has cards for the first hundred,

@@ -1,4 +1,5 @@
 #include "features/dashboard/position_page_rig.h"
+#include "features/dashboard/order_cards_shown.h"
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
@@ -263,6 +264,23 @@ private slots:
         QTRY_VERIFY(!openDialog("PositionSortOrderDialog"));
         QCOMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
         QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)), std::nullopt);
+    }
+
+    // A name of 200 characters and one read from the right: every card keeps its width and its place in
+    // view, the long names cut with "…" after a whole start and whole in their tooltips.
+    void theOrderDialogShowsLongAndRightToLeftNamesInItsCards()
+    {
+        const QStringList names{OrderCardsShown::longName(), OrderCardsShown::rightToLeftName(), "股票600003"};
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600001", {{"stockName", names.at(0)}}),
+                                        PositionPageRig::position(2, "600002", {{"stockName", names.at(1)}}),
+                                        PositionPageRig::position(3, "600003")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
+
+        auto *dialog = openOrderDialog();
+
+        QString fault;
+        QTRY_VERIFY2((fault = OrderCardsShown::faultOfCards(dialog->list(), names)).isEmpty(), qPrintable(fault));
     }
 
     // A server may list tens of thousands of positions: the order dialog has cards for the first hundred,

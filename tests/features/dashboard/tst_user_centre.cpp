@@ -17,6 +17,7 @@
 #include "features/dashboard/presentation/user/user_menu_panel.h"
 #include "shared/widgets/spinner.h"
 #include "support/deferred_reply_releases.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -241,6 +242,24 @@ private slots:
         QCOMPARE(label(panel, "pointsValue"), QStringLiteral("88"));
         QCOMPARE(label(panel, "phoneValue"), QStringLiteral("139****2222"));
         QCOMPARE(label(panel, "emailValue"), QStringLiteral("al****@example.com"));
+    }
+
+    // A name longer than the panel's line is cut with "…" and shows whole in the tooltip over it.
+    void aLongNameIsCutAndWholeInItsTooltip()
+    {
+        const QString name = QStringLiteral("长名字").repeated(60);
+        m_rig->server.setReply("GET", currentUserPath,
+                               FakeReply::envelope(QJsonObject{{"id", 7}, {"username", name}, {"points", 1}}));
+        HostPage *host = signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
+        QTRY_COMPARE(host->centre->profile().userName, std::optional<QString>(name));
+
+        UserMenuPanel *panel = openByClick(host->topBarAvatar, host->centre);
+
+        auto *shown = panel->findChild<QLabel *>(QStringLiteral("userName"));
+        QVERIFY(shown);
+        QVERIFY2(shown->text().endsWith(QChar(0x2026)) && name.startsWith(shown->text().chopped(1)),
+                 qPrintable(shown->text()));
+        QCOMPARE(ShownWidgets::toolTipOver(shown), name);
     }
 
     void aFailedProfileLeavesWhatTheTokenSaid_data()

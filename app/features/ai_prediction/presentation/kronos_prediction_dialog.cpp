@@ -156,10 +156,10 @@ QWidget *KronosPredictionDialog::buildHeader()
     row->setSpacing(8);
     row->addWidget(TextLabel::sized(QStringLiteral("✦"), AppTheme::TextStyle::Title,
                                     AppTheme::predictionAccent(), header));
-    row->addWidget(TextLabel::sized(QStringLiteral("AI 形态分析 - %1(%2)").arg(m_stockName, m_stockCode),
-                                    AppTheme::TextStyle::HeadingSmall,
-                                    AppTheme::textColor(AppTheme::TextStyle::Title), header, true));
-    row->addStretch();
+    row->addWidget(TextLabel::elided(QStringLiteral("AI 形态分析 - %1(%2)").arg(m_stockName, m_stockCode),
+                                     AppTheme::TextStyle::HeadingSmall,
+                                     AppTheme::textColor(AppTheme::TextStyle::Title), header, true),
+                   1);
     QPushButton *again = textButton(QStringLiteral("↻ 重新推演"), AppTheme::predictionAccent(), header);
     connect(again, &QPushButton::clicked, this, &KronosPredictionDialog::refresh);
     row->addWidget(again);

@@ -151,11 +151,10 @@ QWidget *StockChartDialog::buildTitleBar()
                                 .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     code->setObjectName(QStringLiteral("stockCodeChip"));
     layout->addWidget(code);
-    QLabel *name = TextLabel::sized(m_arguments.stockName, AppTheme::TextStyle::BodyMedium,
-                                    AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
+    QLabel *name = TextLabel::elided(m_arguments.stockName, AppTheme::TextStyle::BodyMedium,
+                                     AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     name->setObjectName(QStringLiteral("stockNameText"));
-    layout->addWidget(name);
-    layout->addStretch();
+    layout->addWidget(name, 1);
     QPushButton *reset = iconButton(KLineIcons::Shape::Refresh, QStringLiteral("重置视图"),
                                     QStringLiteral("resetViewButton"));
     connect(reset, &QPushButton::clicked, this, &StockChartDialog::resetView);

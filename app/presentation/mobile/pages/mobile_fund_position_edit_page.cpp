@@ -172,7 +172,8 @@ QWidget *MobileFundPositionEditPage::buildHeader()
     auto *layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    QLabel *name = TextLabel::create(m_fundName, AppTheme::TextStyle::Title);
+    QLabel *name = TextLabel::elided(m_fundName, AppTheme::TextStyle::Title,
+                                     AppTheme::textColor(AppTheme::TextStyle::Title));
     name->setObjectName(QStringLiteral("fundName"));
     layout->addWidget(name);
     QLabel *code = TextLabel::coloured(QString(m_fundCode).remove(QStringLiteral(".OF")),

@@ -1,8 +1,11 @@
 #include "features/dashboard/presentation/common/order_card.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,15 +15,22 @@ namespace {
 
 constexpr int kHandleSize = 20;
 
-QLabel *text(const QString &content, AppTheme::TextStyle style, QFont::Weight weight, const QColor &colour)
+void dress(QLabel *label, AppTheme::TextStyle style, QFont::Weight weight, const QColor &colour)
 {
-    auto *label = TextLabel::plain(content);
     QFont font = AppTheme::font(style);
     font.setWeight(weight);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+}
+
+// A line of the card's middle: a name from the server may be long, or read from the right; the line takes
+// the width the handle and the place leave it, cut with "…", and shows whole in its tooltip.
+QLabel *line(const QString &content, AppTheme::TextStyle style, QFont::Weight weight, const QColor &colour)
+{
+    auto *label = new ElidedLabel(PeerText::bounded(content, ToolTipText::maxLength));
+    dress(label, style, weight, colour);
     return label;
 }
 
@@ -29,7 +39,7 @@ QLabel *text(const QString &content, AppTheme::TextStyle style, QFont::Weight we
 OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *parent)
     : QFrame(parent),
       m_handle(TextLabel::plain()),
-      m_place(text(QString(), AppTheme::TextStyle::Caption, QFont::Normal, AppTheme::disabledText()))
+      m_place(TextLabel::plain())
 {
     setObjectName(QStringLiteral("orderCard"));
     setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
@@ -39,14 +49,15 @@ OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *par
         DashboardIcons::pixmap(DashboardIcons::Shape::DragHandle, AppTheme::secondaryText(), kHandleSize));
     m_handle->setFixedSize(kHandleSize + 8, kHandleSize + 8);
     m_handle->setAlignment(Qt::AlignCenter);
+    dress(m_place, AppTheme::TextStyle::Caption, QFont::Normal, AppTheme::disabledText());
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
-    QLabel *titleLabel = text(title, AppTheme::TextStyle::Body, QFont::DemiBold,
+    QLabel *titleLabel = line(title, AppTheme::TextStyle::Body, QFont::DemiBold,
                               AppTheme::textColor(AppTheme::TextStyle::Body));
     titleLabel->setObjectName(QStringLiteral("orderCardTitle"));
     QLabel *subtitleLabel
-        = text(subtitle, AppTheme::TextStyle::Footnote, QFont::Normal, AppTheme::secondaryText());
+        = line(subtitle, AppTheme::TextStyle::Footnote, QFont::Normal, AppTheme::secondaryText());
     subtitleLabel->setObjectName(QStringLiteral("orderCardSubtitle"));
     lines->addWidget(titleLabel);
     lines->addWidget(subtitleLabel);

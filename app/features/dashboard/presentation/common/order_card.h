@@ -5,7 +5,8 @@
 class QLabel;
 
 // One card of the order dialogs: a drag handle, a title over a grey subtitle, and its place "#n" at
-// the right.
+// the right. The title and subtitle take the width the handle and the place leave them, whatever their
+// length: a long one ends in "…" and shows whole in its tooltip.
 class OrderCard : public QFrame
 {
     Q_OBJECT

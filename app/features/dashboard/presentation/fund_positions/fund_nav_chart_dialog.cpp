@@ -45,8 +45,8 @@ QWidget *FundNavChartDialog::buildPanel()
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
-    QLabel *title = TextLabel::create(m_position.stockName + QStringLiteral(" 净值走势"),
-                                      AppTheme::TextStyle::Subtitle);
+    QLabel *title = TextLabel::elided(m_position.stockName + QStringLiteral(" 净值走势"), AppTheme::TextStyle::Subtitle,
+                                      AppTheme::textColor(AppTheme::TextStyle::Subtitle));
     title->setObjectName(QStringLiteral("navChartTitle"));
     titleRow->addWidget(title, 1);
     auto *close = new QToolButton;

@@ -110,11 +110,10 @@ QWidget *EastMoneyWebViewDialog::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 10, 10);
-    QLabel *title = TextLabel::sized(m_stockName + QStringLiteral("（") + m_stockCode + QStringLiteral("）"),
-                                     AppTheme::TextStyle::BodyMedium,
-                                     AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
+    QLabel *title = TextLabel::elided(m_stockName + QStringLiteral("（") + m_stockCode + QStringLiteral("）"),
+                                      AppTheme::TextStyle::BodyMedium,
+                                      AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     title->setObjectName(QStringLiteral("quoteChartTitle"));
-    title->setTextFormat(Qt::PlainText);
     row->addWidget(title, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("closeButton"));

@@ -1,11 +1,13 @@
 #include "features/dashboard/presentation/user/user_menu_panel.h"
 
+#include "core/utils/peer_text.h"
 #include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/user/user_avatar.h"
 #include "features/dashboard/presentation/user/user_centre.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -95,6 +97,7 @@ void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile,
                                          AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     nameLabel->setObjectName(QStringLiteral("userName"));
     nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, kMenuNameWidth));
+    nameLabel->setToolTip(ToolTipText::plain(PeerText::bounded(name, ToolTipText::maxLength)));
     header->addWidget(nameLabel, 1);
 
     auto *close = new QToolButton(panel());

@@ -136,8 +136,8 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
     QLabel *title = TextLabel::create(QStringLiteral("基金持仓快照"), AppTheme::TextStyle::Title);
     title->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(FundDialogParts::titleBar(title, this));
-    QLabel *account = TextLabel::coloured(QStringLiteral("账户：") + accountName, AppTheme::TextStyle::Caption,
-                                          AppTheme::secondaryText());
+    QLabel *account = TextLabel::elided(QStringLiteral("账户：") + accountName, AppTheme::TextStyle::Caption,
+                                        AppTheme::secondaryText());
     account->setObjectName(QStringLiteral("accountLine"));
     layout->addWidget(account);
     layout->addWidget(Divider::horizontal());

@@ -2,9 +2,11 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
+#include "core/utils/peer_text.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,8 @@
 
 FundInfoCard::FundInfoCard(QWidget *parent)
     : QWidget(parent),
-      m_name(TextLabel::create(QString(), AppTheme::TextStyle::BodyStrong)),
+      m_name(TextLabel::elided(QString(), AppTheme::TextStyle::BodyStrong,
+                               AppTheme::textColor(AppTheme::TextStyle::BodyStrong))),
       m_code(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
       m_navLabel(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
       m_navValue(TextLabel::create(QString(), AppTheme::TextStyle::BodyStrong)),
@@ -41,7 +44,7 @@ FundInfoCard::FundInfoCard(QWidget *parent)
 
 void FundInfoCard::present(const FundTradeRules &rules, bool navLoading)
 {
-    m_name->setText(rules.fundName());
+    m_name->setText(PeerText::bounded(rules.fundName(), ToolTipText::maxLength));
     m_code->setText(rules.fundCode());
     m_navLabel->setText(navLabel(rules));
     m_navValue->setText(navValue(rules));

@@ -1,5 +1,6 @@
 #include "features/fund/presentation/widgets/fund_search_field.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
@@ -102,7 +103,7 @@ QPushButton *FundSearchField::buildChosenBox()
                                    .arg(AppTheme::css(AppTheme::accentTint()), AppTheme::css(AppTheme::accent())));
     m_chosenBox->setMinimumHeight(44);
     QLabel *check = FundTradeStyle::icon(FundTradeIcons::pixmap(Shape::CheckCircle, AppTheme::accent(), 18));
-    m_chosenText = TextLabel::coloured(QString(), AppTheme::TextStyle::BodyStrong, AppTheme::deepBlue());
+    m_chosenText = TextLabel::elided(QString(), AppTheme::TextStyle::BodyStrong, AppTheme::deepBlue());
     m_chosenText->setObjectName(QStringLiteral("fundChosenText"));
     QLabel *again = TextLabel::coloured(QStringLiteral("重新选择"), AppTheme::TextStyle::Body, AppTheme::accent());
     QLabel *refresh = FundTradeStyle::icon(FundTradeIcons::pixmap(Shape::Refresh, AppTheme::accent(), 14));
@@ -121,8 +122,14 @@ void FundSearchField::present(const std::optional<StockSearchResult> &chosen, bo
 {
     m_searchPane->setVisible(!chosen);
     m_chosenBox->setVisible(chosen.has_value());
-    if (chosen)
-        m_chosenText->setText(chosen->stockName + QStringLiteral("（") + chosen->stockCode + QStringLiteral("）"));
+    if (chosen) {
+        // The line takes what the row leaves it; the row, which takes the pointer, names the fund whole.
+        const QString named = PeerText::bounded(chosen->stockName + QStringLiteral("（") + chosen->stockCode
+                                                    + QStringLiteral("）"),
+                                                ToolTipText::maxLength);
+        m_chosenText->setText(named);
+        m_chosenBox->setToolTip(ToolTipText::plain(named));
+    }
     m_spinner->setVisible(searching);
 }
 
