@@ -93,6 +93,7 @@ private slots:
     void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition();
     void theRowsOfALargeSnapshotFillABatchPerTurnInOrder();
     void aSaveWhileTheRowsStillComeSendsEveryPositionOnce();
+    void aLargeSaveIsCheckedWhileTheWindowTurns();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
@@ -407,6 +408,33 @@ void TestPositionSnapshotDialog::aSaveWhileTheRowsStillComeSendsEveryPositionOnc
     QJsonArray sent = positions;
     sent[1] = position("600001", "股票1", 7, 10);
     QCOMPARE(m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject().value("positions").toArray(), sent);
+}
+
+// Checking ten thousand rows and making the body of their save held the window's thread: a worker does it for
+// a large form, and the window turns from the press of 保存快照 until the save asks for the password. Checked
+// on the window's thread, the password is asked before the press has returned.
+void TestPositionSnapshotDialog::aLargeSaveIsCheckedWhileTheWindowTurns()
+{
+    const int count = 10000;
+    QJsonArray positions;
+    for (int i = 0; i < count; ++i)
+        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, 10));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    open(inputs());
+    QTRY_COMPARE(rows().size(), PositionSnapshotDialog::maxRows);
+    bool pressed = false;
+    const WindowTurns turns([&] { return pressed && !passwordDialog(); });
+
+    save();
+    pressed = true;
+
+    QTRY_VERIFY2(passwordDialog(), "the checked save did not ask for the password");
+    QVERIFY(turns.count() > 0);
+    ImportDialogRig::type(passwordDialog()->findChild<QLineEdit *>("passwordField"), QStringLiteral("secret"));
+    QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    QCOMPARE(m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject().value("positions").toArray(), positions);
 }
 
 void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount_data()

@@ -16,9 +16,14 @@
 #include "features/dashboard/presentation/user/user_centre.h"
 #include "features/dashboard/presentation/user/user_menu_panel.h"
 #include "shared/widgets/spinner.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "support/held_workers.h"
+#include "support/large_pictures.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -341,6 +346,45 @@ private slots:
         QCOMPARE(loader.picture(avatar.avatarUrl()).status, UserAvatarLoader::Status::Loaded);
         // The picture's host is not the journal server's business: no credential goes there.
         QVERIFY(m_rig->server.requestsTo("GET", "/avatar/me.png").first().header("Authorization").isEmpty());
+    }
+
+    // Mend: the picture was decoded on the window's thread as its download ended: a 10000 x 10000 avatar
+    // from the server held the window for most of a second. A worker decodes it: with every worker busy, the
+    // download's end leaves the avatar turning its ring while the window turns, and once a worker is free
+    // both avatars of the bar show the picture.
+    void aLargeAvatarIsReadWhileTheWindowTurns()
+    {
+        const QColor colour(0x33, 0x99, 0x66);
+        const QString path = QStringLiteral("/avatar/large.png");
+        m_rig->server.setReply(
+            "GET", path, FakeReply::raw(200, LargePictures::png(QSize(10000, 10000), colour), "image/png").heldBack());
+        const QString address = m_rig->server.url(path).toString();
+        m_rig->server.setReply("GET", currentUserPath,
+                               FakeReply::envelope(QJsonObject{{"username", "alice"}, {"avatar", address}}));
+        const ClientReplies replies;
+        HostPage *host = signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
+        auto *topBar = static_cast<UserAvatar *>(host->topBarAvatar);
+        QTRY_VERIFY2(m_rig->server.heldCount() == 1, "the avatar was not asked for");
+        HeldWorkers workers(TestWait::limitMs);
+        QVERIFY2(workers.held(), "a worker stayed busy with an earlier step");
+
+        m_rig->server.releaseHeld();
+
+        QTRY_VERIFY2(replies.madeTo("GET", path) == 1 && replies.underWayTo("GET", path) == 0,
+                     "the avatar's download did not end");
+        QVERIFY(PostedWork::run());
+        QVERIFY(topBar->isLoadingPicture());
+        const WindowTurns turns([topBar] { return topBar->isLoadingPicture(); });
+        QTRY_VERIFY2(turns.count() > 0, "the window did not turn while the avatar waited for a worker");
+        QVERIFY(topBar->findChild<Spinner *>()->isVisible());
+        workers.release();
+        QTRY_VERIFY2_WITH_TIMEOUT(!topBar->isLoadingPicture(), "the avatar was not read", 120000);
+        QVERIFY(!topBar->findChild<Spinner *>()->isVisible());
+        QCOMPARE(topBar->fallbackText(), QString());
+        for (QWidget *avatar : {host->topBarAvatar, host->mobileAvatar}) {
+            const QImage shown = avatar->grab().toImage();
+            QCOMPARE(shown.pixelColor(shown.rect().center()), colour);
+        }
     }
 
     // The loader's await resumes inside the reply's finished signal (also inside the abort of a

@@ -14,6 +14,7 @@
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
+#include "support/settled_click.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
@@ -386,6 +387,38 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().jsonBody().toObject().value("items")
                      .toArray(),
                  sent);
+        delete dialog;
+    }
+
+    // Checking ten thousand funds held the window's thread: a worker checks a large form, and the window turns
+    // from the press of 保存快照 until the check says why the funds cannot be saved (the last repeats the
+    // first). Checked on the window's thread, the refusal shows before the press has returned.
+    void aLargeSaveIsCheckedWhileTheWindowTurns()
+    {
+        const int count = 10000;
+        QJsonArray saved;
+        for (int i = 0; i < count; ++i) {
+            const int code = i + 1 < count ? 100000 + i : 100000;
+            saved.append(QJsonObject{{"stockCode", QString::number(code)}, {"stockName", QStringLiteral("基金%1").arg(i)},
+                                     {"amount", 1000 + i}, {"profit", 1}});
+        }
+        m_fixture.server->setReply("GET", kSnapshotPath,
+                                   FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), saved}}));
+        const ClientReplies replies;
+        QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
+        QTRY_COMPARE(dialog->rows().size(), FundPositionSnapshotDialog::maxRows);
+        const QString refusal = QStringLiteral("第 %1 行与第 1 行是同一只基金，请合并为一行").arg(count);
+        bool pressed = false;
+        const WindowTurns turns([&] { return pressed && labelText(dialog, "errorText") != refusal; });
+
+        QVERIFY(SettledClick::clickWhenSettled(dialog->findChild<QPushButton *>("saveButton"), "保存快照"));
+        pressed = true;
+
+        QTRY_COMPARE(labelText(dialog, "errorText"), refusal);
+        QVERIFY(turns.count() > 0);
+        QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
+        // Each card reads its NAV and goes on reading when the dialog goes: the program would end during a read.
+        QTRY_VERIFY2(replies.underWayTo("GET", kQuotesPath) == 0, "the cards' NAVs were not read");
         delete dialog;
     }
 

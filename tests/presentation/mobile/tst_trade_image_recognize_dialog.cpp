@@ -3,6 +3,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/all_work_done.h"
 #include "support/client_replies.h"
+#include "support/held_workers.h"
 #include "support/large_pictures.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
@@ -82,6 +83,14 @@ void chooseTradeScreenshot(bool picked, const QString &path)
 bool readingTradeScreenshot()
 {
     return ImportDialogRig::shown(openDialog(), "busyText") == QStringLiteral("正在读取图片…");
+}
+
+// 8000 x 8000 of one colour, about 200 KB: made once for the run, as making 64 megapixels takes a while even
+// a row at a time.
+QByteArray largeScreenshot()
+{
+    static const QByteArray bytes = LargePictures::png(QSize(8000, 8000), Qt::white);
+    return bytes;
 }
 
 QJsonObject stockReply(const QJsonValue &stockCode)
@@ -312,52 +321,23 @@ private slots:
                  QString::fromLatin1(picture.toBase64()));
     }
 
-    void aPictureTooLargeToHoldWholeIsSentSmaller_data()
+    void aLargePictureIsReadWhileTheWindowTurnsAndSentSmaller_data()
     {
         QTest::addColumn<bool>("picked");
         QTest::newRow("picked") << true;
         QTest::newRow("dropped") << false;
     }
 
-    // Mend: Qt holds no 8000 x 8000 picture decoded (256 MB), and it was refused as no picture.
-    void aPictureTooLargeToHoldWholeIsSentSmaller()
-    {
-        QFETCH(bool, picked);
-        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
-        QTRY_VERIFY(dropArea());
-        const QString path
-            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
-
-        chooseTradeScreenshot(picked, path);
-
-        // A picture of 64 megapixels is decoded (scaled) before it goes; on a loaded machine that takes a
-        // while.
-        QTRY_VERIFY2_WITH_TIMEOUT(opened.closed()
-                                      || !ImportDialogRig::shown(openDialog(), "pickerError").isEmpty(),
-                                  "the recognition neither ended nor was refused", 120000);
-        QCOMPARE(ImportDialogRig::shown(openDialog(), "pickerError"), QString());
-        QVERIFY(opened.closed());
-        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
-        QCOMPARE(sent.size(), 1);
-        const QJsonObject body = sent.first().jsonBody().toObject();
-        QCOMPARE(body.value("imageType").toString(), QStringLiteral("jpeg"));
-        QImage image;
-        QVERIFY(image.loadFromData(QByteArray::fromBase64(body.value("image").toString().toLatin1())));
-        QCOMPARE(image.size(), QSize(1568, 1568));
-    }
-
-    void aLargePictureIsReadWhileTheWindowTurns_data() { aPictureTooLargeToHoldWholeIsSentSmaller_data(); }
-
     // Mend: the picture was checked, read and made into its preview on the window's thread, an 8000 x 8000
-    // screenshot holding it for over a second. Reading and shrinking it are done on workers: the dialog
-    // says that it reads, the window turns meanwhile, and only then is the picture sent.
-    void aLargePictureIsReadWhileTheWindowTurns()
+    // screenshot holding it for over a second; and Qt holds no picture of that size decoded (256 MB), so it
+    // was refused as no picture. Reading and shrinking it are done on workers: the dialog says that it reads,
+    // the window turns meanwhile, and only then is the picture sent, made smaller.
+    void aLargePictureIsReadWhileTheWindowTurnsAndSentSmaller()
     {
         QFETCH(bool, picked);
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
-        const QString path
-            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        const QString path = m_rig.file(QStringLiteral("大图.png"), largeScreenshot());
         const ClientReplies replies;
         const WindowTurns turns(readingTradeScreenshot);
 
@@ -366,10 +346,20 @@ private slots:
         QTRY_VERIFY2(readingTradeScreenshot(), "the dialog did not say that it reads the picture");
         const QString recognize = ImportDialogRig::api(kRecognize);
         QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 0);
+        // A picture of 64 megapixels is decoded (scaled) twice before it goes, for its preview and for its
+        // upload; on a loaded machine that takes a while.
         QTRY_VERIFY2_WITH_TIMEOUT(!readingTradeScreenshot(), "the picture was not read", 120000);
         QVERIFY(turns.count() > 0);
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "pickerError"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(opened.closed(), "the recognition did not end", 120000);
         QCOMPARE(replies.madeTo(QStringLiteral("POST"), recognize), 1);
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().jsonBody().toObject();
+        QCOMPARE(body.value("imageType").toString(), QStringLiteral("jpeg"));
+        QImage image;
+        QVERIFY(image.loadFromData(QByteArray::fromBase64(body.value("image").toString().toLatin1())));
+        QCOMPARE(image.size(), QSize(1568, 1568));
     }
 
     void closingWhileThePictureIsReadSendsNothing_data()
@@ -381,15 +371,18 @@ private slots:
         QTest::newRow("one fund, Escape") << Kind::SingleFund << "Escape";
     }
 
+    // The picture's reading is held on its worker until the dialog has closed, so that it ends with no dialog
+    // to take the picture, however quickly the picture reads.
     void closingWhileThePictureIsReadSendsNothing()
     {
         QFETCH(Kind, kind);
         QFETCH(QString, closer);
         OpenRecognition opened(m_rig.window.get(), kind);
         QTRY_VERIFY(dropArea());
-        const QString path
-            = m_rig.file(QStringLiteral("大图.png"), LargePictures::png(QSize(8000, 8000), Qt::white));
+        const QString path = m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"));
         const ClientReplies replies;
+        HeldWorkers workers(TestWait::limitMs);
+        QVERIFY2(workers.held(), "a worker stayed busy with an earlier step");
         FileDrop::drop(dropArea(), {path});
         QTRY_VERIFY2(readingTradeScreenshot(), "the dialog did not say that it reads the picture");
 
@@ -403,14 +396,15 @@ private slots:
         QTRY_VERIFY(opened.closed());
         QCOMPARE(opened.outcome(), std::nullopt);
         // The reading ends on its worker with no dialog to take the picture.
-        QVERIFY(AllWorkDone::run(120000));
+        workers.release();
+        QVERIFY(AllWorkDone::run(TestWait::limitMs));
         QCOMPARE(replies.madeTo(QStringLiteral("POST"), ImportDialogRig::api(kRecognize)), 0);
         QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
     }
 
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
     {
-        aPictureTooLargeToHoldWholeIsSentSmaller_data();
+        aLargePictureIsReadWhileTheWindowTurnsAndSentSmaller_data();
     }
 
     void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge()

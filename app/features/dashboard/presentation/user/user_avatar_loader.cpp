@@ -13,6 +13,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -37,6 +38,13 @@ QNetworkRequest requestFor(const QUrl &url)
     ssl.addCaCertificates(extra);
     request.setSslConfiguration(ssl);
     return request;
+}
+
+// Runs on a worker: the picture within the avatar's bounds, null when the bytes give none.
+QImage decoded(const QByteArray &bytes)
+{
+    const QSize bounds(UserAvatarLoader::decodeSide, UserAvatarLoader::decodeSide);
+    return PictureBytes::read(bytes, bounds).value_or(QImage());
 }
 
 } // namespace
@@ -72,9 +80,17 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     co_await EndsAtExit::finished(raw);
     if (!guard)
         co_return;
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image = PictureBytes::read(*body, QSize(decodeSide, decodeSide)).value_or(QImage());
+    if (reply->error() != QNetworkReply::NoError) {
+        settle(url, Picture{Status::Failed, {}});
+        co_return;
+    }
+    // A server's picture of tens of megapixels takes most of a second to read even scaled: a worker reads
+    // it while the window turns, and a loader gone meanwhile takes nothing.
+    QFuture<QImage> decoding = QtConcurrent::run(&decoded, *body);
+    co_await EndsAtExit::finished(decoding);
+    if (!guard)
+        co_return;
+    const QImage image = decoding.result();
     settle(url,
            image.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, QPixmap::fromImage(image)});
 }

@@ -11,7 +11,8 @@
 // Downloads the avatar pictures of the user centre, once per address, for every avatar that shows
 // them. Only http and https addresses are fetched, without any credential, and a picture larger
 // than 5 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded. A picture
-// is decoded at most decodeSide pixels each way: the largest avatar is 48 pixels across.
+// is decoded at most decodeSide pixels each way (the largest avatar is 48 pixels across), on a worker
+// while the window turns: a picture keeps Loading until then.
 class UserAvatarLoader : public QObject
 {
     Q_OBJECT
