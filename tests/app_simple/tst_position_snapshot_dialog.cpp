@@ -411,8 +411,8 @@ void TestPositionSnapshotDialog::aSaveWhileTheRowsStillComeSendsEveryPositionOnc
 }
 
 // Checking ten thousand rows and making the body of their save held the window's thread: a worker does it for
-// a large form, and the window turns from the press of 保存快照 until the save asks for the password. Checked
-// on the window's thread, the password is asked before the press has returned.
+// a large form, so the press of 保存快照 returns at once and the save asks for the password later. Checked on
+// the window's thread, the password is asked before the press has returned.
 void TestPositionSnapshotDialog::aLargeSaveIsCheckedWhileTheWindowTurns()
 {
     const int count = 10000;
@@ -423,14 +423,11 @@ void TestPositionSnapshotDialog::aLargeSaveIsCheckedWhileTheWindowTurns()
                             FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
     open(inputs());
     QTRY_COMPARE(rows().size(), PositionSnapshotDialog::maxRows);
-    bool pressed = false;
-    const WindowTurns turns([&] { return pressed && !passwordDialog(); });
-
     save();
-    pressed = true;
+    // The press has returned with no event handled since: a check on a worker has not answered yet.
+    QVERIFY2(!passwordDialog(), "the rows were checked before the press returned");
 
     QTRY_VERIFY2(passwordDialog(), "the checked save did not ask for the password");
-    QVERIFY(turns.count() > 0);
     ImportDialogRig::type(passwordDialog()->findChild<QLineEdit *>("passwordField"), QStringLiteral("secret"));
     QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
     QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);

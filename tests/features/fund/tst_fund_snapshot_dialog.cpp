@@ -390,8 +390,8 @@ private slots:
         delete dialog;
     }
 
-    // Checking ten thousand funds held the window's thread: a worker checks a large form, and the window turns
-    // from the press of 保存快照 until the check says why the funds cannot be saved (the last repeats the
+    // Checking ten thousand funds held the window's thread: a worker checks a large form, so the press of
+    // 保存快照 returns at once and the check says later why the funds cannot be saved (the last repeats the
     // first). Checked on the window's thread, the refusal shows before the press has returned.
     void aLargeSaveIsCheckedWhileTheWindowTurns()
     {
@@ -408,14 +408,11 @@ private slots:
         QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), FundPositionSnapshotDialog::maxRows);
         const QString refusal = QStringLiteral("第 %1 行与第 1 行是同一只基金，请合并为一行").arg(count);
-        bool pressed = false;
-        const WindowTurns turns([&] { return pressed && labelText(dialog, "errorText") != refusal; });
-
         QVERIFY(SettledClick::clickWhenSettled(dialog->findChild<QPushButton *>("saveButton"), "保存快照"));
-        pressed = true;
+        // The press has returned with no event handled since: a check on a worker has not answered yet.
+        QVERIFY2(labelText(dialog, "errorText") != refusal, "the funds were checked before the press returned");
 
         QTRY_COMPARE(labelText(dialog, "errorText"), refusal);
-        QVERIFY(turns.count() > 0);
         QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
         // Each card reads its NAV and goes on reading when the dialog goes: the program would end during a read.
         QTRY_VERIFY2(replies.underWayTo("GET", kQuotesPath) == 0, "the cards' NAVs were not read");
