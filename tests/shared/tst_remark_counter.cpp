@@ -104,6 +104,25 @@ private slots:
         QVERIFY(form.text().endsWith(QStringLiteral("ก")));
     }
 
+    // A text the program sets past the limit (a remark stored before there was one) keeps its first characters,
+    // and the box says that it was cut.
+    void aTextSetPastTheLimitIsCutAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("one line") << true;
+        QTest::newRow("a box") << false;
+    }
+
+    void aTextSetPastTheLimitIsCutAndSaysSo()
+    {
+        QFETCH(bool, oneLine);
+        RemarkForm form(oneLine);
+        form.setText(QStringLiteral("😀🇨🇳").repeated(150));
+        QCOMPARE(form.text(), QStringLiteral("😀🇨🇳").repeated(100));
+        QVERIFY(form.reached()->isVisible());
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+    }
+
     // Text that goes into a full box, typed, pasted or committed by an input method, at its start, in its
     // middle or before its last character, is refused whole: the user's own text stays as it was, to its
     // last character, and the box says that the limit is reached.

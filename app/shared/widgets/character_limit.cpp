@@ -210,6 +210,7 @@ void CharacterLimit::lineEdited(const QString &text)
     // Only the program sets a text past the limit: the validator refuses every edit past it.
     if (length > m_characters) {
         m_line->setText(WholeCharacters::first(text, m_characters));
+        emit refused();
         return;
     }
     m_kept = text;
