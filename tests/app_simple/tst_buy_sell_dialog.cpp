@@ -2,6 +2,7 @@
 #include "support/client_replies.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 
 // Submitting a trade: what is sent, what is refused and with which message, and what a second
 // press or a closed dialog does.
@@ -29,6 +30,8 @@ private slots:
     void toggleKeepsTheForm();
     void enterInAFieldKeepsTheForm_data();
     void enterInAFieldKeepsTheForm();
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data();
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn();
 
 private:
     // Fills the form of an open dialog; an empty fee keeps the server's estimate, "-" empties it.
@@ -585,4 +588,33 @@ void TestBuySellDialog::enterInAFieldKeepsTheForm()
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialog)
+// Text typed, pasted or committed by an input method in the middle of a full remark is refused, the box
+// says so, and the remark sent is the user's, to its last character.
+void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
+{
+    QTest::addColumn<TextEntry::Way>("way");
+    for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+        QTest::addRow("%s", TextEntry::name(way)) << way;
+}
+
+void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
+{
+    QFETCH(TextEntry::Way, way);
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+    auto *remark = BuySellRig::find<QPlainTextEdit>(dialog, "remarkEdit");
+    BuySellRig::typeText(remark, full);
+    TextEntry::placeCursor(remark, 100);
+    TextEntry::enter(remark, QStringLiteral("新新"), way);
+    QCOMPARE(remark->toPlainText(), full);
+    QVERIFY(BuySellRig::find(dialog, "remarkLimitReached")->isVisible());
+
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_rig.submissions().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_rig.lastBody()).object().value("tradeRemark").toString(), full);
+}
+
 #include "tst_buy_sell_dialog.moc"

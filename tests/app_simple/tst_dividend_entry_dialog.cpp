@@ -5,6 +5,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 #include "support/zone_scope.h"
 
 #include <QCalendarWidget>
@@ -189,6 +190,36 @@ private slots:
         QCOMPARE(body.value("dividendAmount").toDouble(), sent);
     }
 
+    // Text typed, pasted or committed by an input method in the middle of a full remark is refused, the box
+    // says so, and the remark sent is the user's, to its last character.
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
+    {
+        QTest::addColumn<TextEntry::Way>("way");
+        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+            QTest::addRow("%s", TextEntry::name(way)) << way;
+    }
+
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn()
+    {
+        QFETCH(TextEntry::Way, way);
+        auto *dialog = open();
+        amountField(dialog)->setText(QStringLiteral("150"));
+        auto *remark = dialog->findChild<QLineEdit *>("remarkField");
+        const QString full = QString(198, QChar(u'红')) + QStringLiteral("尾完");
+        remark->setText(full);
+        TextEntry::placeCursor(remark, 100);
+        TextEntry::enter(remark, QStringLiteral("新新"), way);
+        auto *reached = dialog->findChild<QLabel *>("remarkLimitReached");
+        QTRY_VERIFY2(reached->isVisible() || remark->text() != full, "the edit refused or taken");
+        QCOMPARE(remark->text(), full);
+        QVERIFY(reached->isVisible());
+
+        QTest::mouseClick(confirm(dialog), Qt::LeftButton);
+        QTRY_VERIFY(m_done);
+        const QJsonObject body = m_fixture.server->requestsTo("POST", kDividendPath).first().jsonBody().toObject();
+        QCOMPARE(body.value("remark").toString(), full);
+    }
+
     // The remark keeps the one remark limit of the program, with its counter.
     void theRemarkKeepsTheSharedLimit()
     {
@@ -199,7 +230,7 @@ private slots:
         remark->setFocus();
         QTest::sendKeyEvent(QTest::Click, remark, Qt::Key_unknown, kept + QStringLiteral("多出"), Qt::NoModifier);
 
-        QCOMPARE(remark->text(), kept);
+        QTRY_COMPARE(remark->text(), kept);
         auto *counter = dialog->findChild<QLabel *>("remarkCounter");
         QVERIFY(counter && counter->isVisible());
         QCOMPARE(counter->text(), QStringLiteral("200/200"));

@@ -4,6 +4,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 #include "support/zone_scope.h"
 
 #include <QCalendarWidget>
@@ -72,6 +73,8 @@ private slots:
     void doubleClickSendsOneRequest();
     void closeButtonGivesNoResult();
     void remarkStopsAtItsLimit();
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data();
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn();
 
 private:
     TransferInOutDialog *openDialog(double balance);
@@ -529,6 +532,33 @@ void TestTransferInOutDialog::remarkStopsAtItsLimit()
 
     QCOMPARE(m_dialog->findChild<QPlainTextEdit *>("remarkField")->toPlainText().size(), 200);
     QCOMPARE(m_dialog->findChild<QLabel *>("remarkCounter")->text(), QStringLiteral("200/200"));
+}
+
+// Text typed, pasted or committed by an input method in the middle of a full remark is refused, the box
+// says so, and the remark sent is the user's, to its last character.
+void TestTransferInOutDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
+{
+    QTest::addColumn<TextEntry::Way>("way");
+    for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+        QTest::addRow("%s", TextEntry::name(way)) << way;
+}
+
+void TestTransferInOutDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
+{
+    QFETCH(TextEntry::Way, way);
+    openDialog(0);
+    type("100");
+    const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+    setRemark(full);
+    auto *remark = m_dialog->findChild<QPlainTextEdit *>("remarkField");
+    TextEntry::placeCursor(remark, 100);
+    TextEntry::enter(remark, QStringLiteral("新新"), way);
+    QCOMPARE(remark->toPlainText(), full);
+    QVERIFY(m_dialog->findChild<QLabel *>("remarkLimitReached")->isVisible());
+
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture.server->requestsTo("POST", transferPath).size(), 1);
+    QCOMPARE(onlyRequestBody().value("fundRemark").toString(), full);
 }
 
 VORNIC_TEST_MAIN(TestTransferInOutDialog)

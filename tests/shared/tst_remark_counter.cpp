@@ -1,8 +1,10 @@
 #include "shared/widgets/remark_counter.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -38,7 +40,13 @@ struct RemarkForm
 
     QWidget *box() const { return line ? static_cast<QWidget *>(line) : plain; }
     QString text() const { return line ? line->text() : plain->toPlainText(); }
+    void setText(const QString &text) const { line ? line->setText(text) : plain->setPlainText(text); }
+    QLabel *count() const { return counter->findChild<QLabel *>(QStringLiteral("remarkCounter")); }
+    // "已达字数上限", shown once an edit was cut at the limit.
+    QLabel *reached() const { return counter->findChild<QLabel *>(QStringLiteral("remarkLimitReached")); }
 };
+
+const QList<TextEntry::Way> kWays{TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed};
 
 } // namespace
 
@@ -71,9 +79,10 @@ private slots:
         QGuiApplication::clipboard()->setText(pair.repeated(150));
         form.box()->setFocus();
         QTest::keyClick(form.box(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form.text(), pair.repeated(100));
+        QTRY_COMPARE(form.text(), pair.repeated(100));
         QVERIFY(form.text().isValidUtf16());
-        QCOMPARE(form.counter->text(), QStringLiteral("200/200"));
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+        QVERIFY(form.reached()->isVisible());
     }
 
     // Typed one character at a time up to the limit, the counter follows; the next one is refused whole.
@@ -85,12 +94,114 @@ private slots:
         for (int typed = 0; typed < 199; ++typed)
             QTest::sendKeyEvent(QTest::Click, form.box(), Qt::Key_unknown, typed % 2 ? flag : QStringLiteral("😀"),
                                 Qt::NoModifier);
-        QCOMPARE(form.counter->text(), QStringLiteral("199/200"));
+        QCOMPARE(form.count()->text(), QStringLiteral("199/200"));
         QTest::sendKeyEvent(QTest::Click, form.box(), Qt::Key_unknown, QStringLiteral("ก"), Qt::NoModifier);
-        QCOMPARE(form.counter->text(), QStringLiteral("200/200"));
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+        QVERIFY(form.reached()->isHidden());
         QTest::sendKeyEvent(QTest::Click, form.box(), Qt::Key_unknown, flag, Qt::NoModifier);
-        QCOMPARE(form.counter->text(), QStringLiteral("200/200"));
+        QTRY_VERIFY(form.reached()->isVisible());
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
         QVERIFY(form.text().endsWith(QStringLiteral("ก")));
+    }
+
+    // A text the program sets past the limit (a remark stored before there was one) keeps its first characters,
+    // and the box says that it was cut.
+    void aTextSetPastTheLimitIsCutAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("one line") << true;
+        QTest::newRow("a box") << false;
+    }
+
+    void aTextSetPastTheLimitIsCutAndSaysSo()
+    {
+        QFETCH(bool, oneLine);
+        RemarkForm form(oneLine);
+        form.setText(QStringLiteral("😀🇨🇳").repeated(150));
+        QCOMPARE(form.text(), QStringLiteral("😀🇨🇳").repeated(100));
+        QVERIFY(form.reached()->isVisible());
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+    }
+
+    // Text that goes into a full box, typed, pasted or committed by an input method, at its start, in its
+    // middle or before its last character, is refused whole: the user's own text stays as it was, to its
+    // last character, and the box says that the limit is reached.
+    void aFullBoxKeepsItsTextWhereverMoreGoesIn_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<TextEntry::Way>("way");
+        QTest::addColumn<int>("at");
+        for (const bool oneLine : {true, false}) {
+            for (const TextEntry::Way way : kWays) {
+                for (const int at : {0, 100, 199})
+                    QTest::addRow("%s, %s at %d", oneLine ? "one line" : "a box", TextEntry::name(way), at)
+                        << oneLine << way << at;
+            }
+        }
+    }
+
+    void aFullBoxKeepsItsTextWhereverMoreGoesIn()
+    {
+        QFETCH(bool, oneLine);
+        QFETCH(TextEntry::Way, way);
+        QFETCH(int, at);
+        RemarkForm form(oneLine);
+        const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+        form.setText(full);
+        TextEntry::placeCursor(form.box(), at);
+        TextEntry::enter(form.box(), QStringLiteral("新"), way);
+        QTRY_VERIFY2(form.reached()->isVisible() || form.text() != full, "the edit refused or taken");
+        QCOMPARE(form.text(), full);
+        QVERIFY(form.reached()->isVisible());
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+    }
+
+    // An edit that passes the limit takes of what it adds only what fits, cut between whole characters (a
+    // flag after an emoji, which a library counts as two, stays whole), in place of a selection too; the
+    // text around it stays. Undo brings back the text from before the edit.
+    void anEditTakesWhatFitsAndUndoGoesBack_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<TextEntry::Way>("way");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString room2 = QStringLiteral("甲") + QString(195, QChar(u'备')) + QStringLiteral("尾完");
+        const QString full = QStringLiteral("甲乙") + QString(196, QChar(u'备')) + QStringLiteral("尾完");
+        for (const bool oneLine : {true, false}) {
+            const char *box = oneLine ? "one line" : "a box";
+            for (const TextEntry::Way way : kWays) {
+                QTest::addRow("%s, %s with room for two", box, TextEntry::name(way))
+                    << oneLine << way << 0 << room2
+                    << QStringLiteral("甲😀🇨🇳") + QString(195, QChar(u'备')) + QStringLiteral("尾完");
+            }
+            QTest::addRow("%s, pasted over two selected", box)
+                << oneLine << TextEntry::Way::Pasted << 2 << full
+                << QStringLiteral("😀🇨🇳") + QString(196, QChar(u'备')) + QStringLiteral("尾完");
+        }
+    }
+
+    void anEditTakesWhatFitsAndUndoGoesBack()
+    {
+        QFETCH(bool, oneLine);
+        QFETCH(TextEntry::Way, way);
+        QFETCH(int, selected);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        RemarkForm form(oneLine);
+        form.setText(before);
+        TextEntry::placeCursor(form.box(), selected ? 0 : 1);
+        for (int step = 0; step < selected; ++step)
+            QTest::keyClick(form.box(), Qt::Key_Right, Qt::ShiftModifier);
+        TextEntry::enter(form.box(), QStringLiteral("😀🇨🇳ก😀"), way);
+        QTRY_COMPARE(form.text(), after);
+        QVERIFY(form.reached()->isVisible());
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+
+        QTest::keyClick(form.box(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.text(), before);
+        // A box full again still says so.
+        QCOMPARE(form.reached()->isVisible(), selected > 0);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/posted_work.h"
 #include "support/settled_click.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -607,6 +608,37 @@ private slots:
         QVERIFY(error.isEmpty());
     }
 
+    // Text typed, pasted or committed by an input method in the middle of a full remark is refused, the box
+    // says so, and the remark sent is the user's, to its last character.
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
+    {
+        QTest::addColumn<TextEntry::Way>("way");
+        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+            QTest::addRow("%s", TextEntry::name(way)) << way;
+    }
+
+    void aFullRemarkKeepsItsTextWhereverMoreGoesIn()
+    {
+        QFETCH(TextEntry::Way, way);
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath), FakeReply::envelope(recordJson(9)));
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+        QLineEdit *remark = edit(QStringLiteral("remarkField"));
+        remark->setText(full);
+        TextEntry::placeCursor(remark, 100);
+        TextEntry::enter(remark, QStringLiteral("新新"), way);
+        auto *reached = form->findChild<QLabel *>(QStringLiteral("remarkLimitReached"));
+        QTRY_VERIFY2(reached->isVisible() || remark->text() != full, "the edit refused or taken");
+        QCOMPARE(remark->text(), full);
+        QVERIFY(reached->isVisible());
+
+        RecordsPageRig::click(form->saveButton());
+        QTRY_COMPARE(rig.requests("POST", kRecordsCreatePath).size(), 1);
+        QCOMPARE(rig.requests("POST", kRecordsCreatePath).first().jsonBody().toObject().value("remark").toString(),
+                 full);
+    }
+
     // The one remark limit of the program, counted in characters as they are seen (an emoji is one),
     // with its counter; what goes past it is cut, and the cut remark is what is sent.
     void theRemarkKeepsTheSharedLimit()
@@ -618,7 +650,7 @@ private slots:
         QLineEdit *remark = edit(QStringLiteral("remarkField"));
         remark->setFocus();
         QTest::sendKeyEvent(QTest::Click, remark, Qt::Key_unknown, kept + QStringLiteral("多出的字"), Qt::NoModifier);
-        QCOMPARE(remark->text(), kept);
+        QTRY_COMPARE(remark->text(), kept);
         const QLabel *counter = form->findChild<QLabel *>(QStringLiteral("remarkCounter"));
         QVERIFY(counter && counter->isVisible());
         QCOMPARE(counter->text(), QStringLiteral("200/200"));

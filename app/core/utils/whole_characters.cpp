@@ -68,22 +68,25 @@ class CharacterBreaks
 public:
     explicit CharacterBreaks(QStringView text) : m_text(text) {}
 
-    // The end of the character that starts at `boundary`, which lies before the text's end.
-    qsizetype after(qsizetype boundary)
+    // The first boundary after `position`, which lies before the text's end.
+    qsizetype after(qsizetype position)
     {
-        qsizetype next = boundary;
+        if (standsAlone(m_text.at(position))
+            && (position + 1 == m_text.size() || standsAlone(m_text.at(position + 1))))
+            return position + 1;
+        qsizetype next = position;
         do {
             next = following(next);
         } while (splitsPair(m_text, next));
         return next;
     }
 
-    // The start of the character that ends at `boundary`, which lies after the text's start.
-    qsizetype before(qsizetype boundary)
+    // The last boundary before `position`, which lies after the text's start.
+    qsizetype before(qsizetype position)
     {
-        if (standsAlone(m_text.at(boundary - 1)) && (boundary == 1 || standsAlone(m_text.at(boundary - 2))))
-            return boundary - 1;
-        qsizetype previous = boundary;
+        if (standsAlone(m_text.at(position - 1)) && (position == 1 || standsAlone(m_text.at(position - 2))))
+            return position - 1;
+        qsizetype previous = position;
         do {
             previous = preceding(previous);
         } while (splitsPair(m_text, previous));
@@ -222,4 +225,27 @@ qsizetype WholeCharacters::wholeEndOfHead(QStringView head)
             break;
     }
     return end;
+}
+
+qsizetype WholeCharacters::nextBoundary(QStringView text, qsizetype position)
+{
+    if (position >= text.size())
+        return text.size();
+    return CharacterBreaks(text).after(std::max<qsizetype>(position, 0));
+}
+
+qsizetype WholeCharacters::previousBoundary(QStringView text, qsizetype position)
+{
+    if (position <= 0)
+        return 0;
+    CharacterBreaks breaks(text);
+    if (!splitsPair(text, position))
+        return breaks.before(std::min(position, text.size()));
+    // ICU takes an offset inside a code point for the code point's start, whose own boundary it then passes
+    // over: that start is the answer when a character begins there.
+    const qsizetype start = position - 1;
+    if (start == 0)
+        return 0;
+    const qsizetype before = breaks.before(start);
+    return breaks.after(before) == start ? start : before;
 }

@@ -32,4 +32,12 @@ public:
     // Where `head`, the start of a longer text cut at any unit, ends after its last character that is
     // sure to be whole: the cut may have split the one it fell in.
     static qsizetype wholeEndOfHead(QStringView head);
+
+    // The first boundary between two characters of `text` after `position`, which may lie inside a
+    // character: where a step forward over a character ends. `text.size()` at most.
+    static qsizetype nextBoundary(QStringView text, qsizetype position);
+
+    // The last boundary between two characters of `text` before `position`, which may lie inside a
+    // character: where a step back over a character ends. 0 at least.
+    static qsizetype previousBoundary(QStringView text, qsizetype position);
 };

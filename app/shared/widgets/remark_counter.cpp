@@ -2,34 +2,40 @@
 
 #include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/character_limit.h"
+#include "shared/widgets/text_label.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-
-#include <algorithm>
+#include <QHBoxLayout>
+#include <QLabel>
 
 RemarkCounter::RemarkCounter(QWidget *parent)
-    : QLabel(parent)
+    : QWidget(parent),
+      m_count(TextLabel::create({}, AppTheme::TextStyle::Caption, this)),
+      m_reached(TextLabel::coloured(QStringLiteral("已达字数上限"), AppTheme::TextStyle::Caption,
+                                    AppTheme::errorRed(), this))
 {
-    setObjectName(QStringLiteral("remarkCounter"));
-    setTextFormat(Qt::PlainText);
-    setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_count->setObjectName(QStringLiteral("remarkCounter"));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_reached->setObjectName(QStringLiteral("remarkLimitReached"));
+    m_reached->hide();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addStretch(1);
+    layout->addWidget(m_reached);
+    layout->addWidget(m_count);
 }
 
 RemarkCounter::RemarkCounter(QPlainTextEdit *box, QWidget *parent)
     : RemarkCounter(parent)
 {
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { keepWithinLimit(box); });
-    keepWithinLimit(box);
+    follow(CharacterLimit::keep(box, maxLength));
 }
 
 RemarkCounter::RemarkCounter(QLineEdit *box, QWidget *parent)
     : RemarkCounter(parent)
 {
-    connect(box, &QLineEdit::textChanged, this, [this, box] { keepWithinLimit(box); });
-    keepWithinLimit(box);
+    follow(CharacterLimit::keep(box, maxLength));
 }
 
 int RemarkCounter::length(const QString &text)
@@ -37,42 +43,22 @@ int RemarkCounter::length(const QString &text)
     return int(WholeCharacters::count(text));
 }
 
-// The cut goes through the document, so that an undo brings back what was there before it. It changes
-// the text again, which comes back here within the limit: the box's other listeners hear the cut text.
-void RemarkCounter::keepWithinLimit(QPlainTextEdit *box)
+void RemarkCounter::follow(CharacterLimit *limit)
 {
-    const QString text = box->toPlainText();
-    const int count = length(text);
-    if (count <= maxLength) {
-        showLength(count);
-        return;
-    }
-    QTextCursor cut(box->document());
-    cut.setPosition(int(WholeCharacters::endOf(text, maxLength)));
-    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cut.removeSelectedText();
+    connect(limit, &CharacterLimit::lengthChanged, this, &RemarkCounter::showLength);
+    connect(limit, &CharacterLimit::refused, m_reached, &QWidget::show);
+    showLength(limit->length());
 }
 
-void RemarkCounter::keepWithinLimit(QLineEdit *box)
+void RemarkCounter::showLength(qsizetype length)
 {
-    const QString text = box->text();
-    const int count = length(text);
-    if (count <= maxLength) {
-        showLength(count);
-        return;
-    }
-    const qsizetype end = WholeCharacters::endOf(text, maxLength);
-    const int cursor = int(std::min<qsizetype>(box->cursorPosition(), end));
-    box->setText(text.left(end));
-    box->setCursorPosition(cursor);
-}
-
-void RemarkCounter::showLength(int length)
-{
-    setText(QStringLiteral("%1/%2").arg(length).arg(maxLength));
+    m_count->setText(QStringLiteral("%1/%2").arg(length).arg(maxLength));
     const bool full = length >= maxLength;
-    if (full == m_full && !styleSheet().isEmpty())
+    if (!full)
+        m_reached->hide();
+    if (full == m_full && !m_count->styleSheet().isEmpty())
         return;
     m_full = full;
-    setStyleSheet(QStringLiteral("color: %1;").arg((full ? AppTheme::errorRed() : AppTheme::secondaryText()).name()));
+    m_count->setStyleSheet(
+        QStringLiteral("color: %1;").arg((full ? AppTheme::errorRed() : AppTheme::secondaryText()).name()));
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include <QLabel>
+#include <QWidget>
 
+class CharacterLimit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 // The counter under a remark or note box ("12/200"), and the one limit every such box of the program
 // keeps: at most maxLength characters as the user sees them (an emoji or a letter with its accent is
-// one). Text that goes past the limit, typed or pasted, is cut where the limit falls, and the counter
-// turns red at the limit, so that nothing is cut without the user seeing why.
+// one). An edit that would pass the limit, typed or pasted, takes only what fits (CharacterLimit); the
+// counter turns red at the limit, and "已达字数上限" beside it says that an edit was cut, so that
+// nothing is left out without the user seeing why.
 //
 //     m_remark = new QPlainTextEdit;
 //     layout->addWidget(m_remark);
 //     layout->addWidget(new RemarkCounter(m_remark));
-class RemarkCounter : public QLabel
+class RemarkCounter : public QWidget
 {
     Q_OBJECT
 public:
@@ -27,9 +30,10 @@ public:
 
 private:
     explicit RemarkCounter(QWidget *parent);
-    void keepWithinLimit(QPlainTextEdit *box);
-    void keepWithinLimit(QLineEdit *box);
-    void showLength(int length);
+    void follow(CharacterLimit *limit);
+    void showLength(qsizetype length);
 
+    QLabel *m_count;
+    QLabel *m_reached;
     bool m_full = false;
 };

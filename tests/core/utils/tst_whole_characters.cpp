@@ -253,6 +253,43 @@ private slots:
         QVERIFY2(cases > 500, qPrintable(QString::number(cases)));
     }
 
+    // From every position of every case of Unicode's own test, and of the mixes a library splits, a step
+    // forward or back ends at the next or the last boundary between whole characters: a box's cursor moved
+    // by a character, or by Delete or Backspace, never stops inside one.
+    void aStepEndsAtTheNextWholeCharacter()
+    {
+        QFile file(kGraphemeBreakTest);
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text),
+                 qPrintable(kGraphemeBreakTest + QStringLiteral(" is missing (Debian's unicode-data)")));
+        QList<BoundaryCase> cases{{QStringLiteral("Thai after an emoji"), {kEmoji, QStringLiteral("ที่")}},
+                                  {QStringLiteral("a flag after an emoji"), {kEmoji, kFlag}},
+                                  {QStringLiteral("Devanagari after an emoji"), {kEmoji, QStringLiteral("कि")}},
+                                  {QStringLiteral("families"), {QStringLiteral("复"), kTonedFamily, kFamily, kFlag}}};
+        while (!file.atEnd()) {
+            const BoundaryCase read = readBoundaryLine(QString::fromUtf8(file.readLine()).trimmed());
+            if (!read.characters.isEmpty())
+                cases.append(read);
+        }
+        for (const BoundaryCase &read : std::as_const(cases)) {
+            const QString text = read.characters.join(QString());
+            const QByteArray where = read.line.toUtf8();
+            QList<qsizetype> boundaries{0};
+            for (const QString &character : read.characters)
+                boundaries.append(boundaries.last() + character.size());
+            for (qsizetype position = 0; position <= text.size(); ++position) {
+                const auto next = std::upper_bound(boundaries.cbegin(), boundaries.cend(), position);
+                const auto previous = std::lower_bound(boundaries.cbegin(), boundaries.cend(), position);
+                const qsizetype expectedNext = next == boundaries.cend() ? text.size() : *next;
+                const qsizetype expectedPrevious = previous == boundaries.cbegin() ? 0 : *std::prev(previous);
+                QVERIFY2(WholeCharacters::nextBoundary(text, position) == expectedNext,
+                         where + " forward from " + QByteArray::number(position));
+                QVERIFY2(WholeCharacters::previousBoundary(text, position) == expectedPrevious,
+                         where + " back from " + QByteArray::number(position));
+            }
+        }
+        QVERIFY2(cases.size() > 500, qPrintable(QString::number(cases.size())));
+    }
+
     // Every pictograph of the emoji blocks beside letters, Chinese and spaces, which a cut steps over without
     // asking ICU, is cut where ICU's own walk over the whole text finds the boundaries.
     void emojiBesideUnitsStandingAloneAsICUFindsThem()

@@ -14,11 +14,13 @@
 #include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -198,10 +200,36 @@ private slots:
         QGuiApplication::clipboard()->setText(pasted);
         phone->setFocus();
         QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(phone->text(), shown);
+        QTRY_COMPARE(phone->text(), shown);
         QVERIFY(phone->text().isValidUtf16());
         QCOMPARE(phone->cursorPosition(), int(shown.size()));
         QCOMPARE(button(bindPage, "getCodeButton")->isEnabled(), canAskForACode);
+    }
+
+    // A digit typed, pasted or committed by an input method in the middle of a full phone is refused: the
+    // phone keeps its last digit, and the field says that it takes eleven.
+    void aFullPhoneKeepsItsDigits_data()
+    {
+        QTest::addColumn<TextEntry::Way>("way");
+        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+            QTest::addRow("%s", TextEntry::name(way)) << way;
+    }
+
+    void aFullPhoneKeepsItsDigits()
+    {
+        QFETCH(TextEntry::Way, way);
+        auto *bindPage = new WechatBindPhonePage(QStringLiteral("ticket-9"), &bloc());
+        navigator()->push(bindPage);
+        QTRY_COMPARE(navigator()->currentWidget(), bindPage);
+        QLineEdit *phone = edit(bindPage, "phoneField");
+        type(phone, kPhone);
+        TextEntry::placeCursor(phone, 5);
+        TextEntry::enter(phone, QStringLiteral("9"), way);
+        auto *message = bindPage->findChild<QWidget *>("phoneField")->findChild<QLabel *>("fieldError");
+        QTRY_VERIFY2(message->isVisible() || phone->text() != kPhone, "the digit refused or taken");
+        QCOMPARE(phone->text(), kPhone);
+        QCOMPARE(message->text(), QStringLiteral("手机号最多11位"));
+        QVERIFY(button(bindPage, "getCodeButton")->isEnabled());
     }
 
     // A refused binding says why in the window's note, as the server wrote it, and the page stays as typed.

@@ -27,6 +27,7 @@
 #include "support/settled_click.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/text_entry.h"
 #include "support/zone_scope.h"
 
 #include <QAbstractItemView>
@@ -248,6 +249,8 @@ private slots:
     void aLongStockNameEndsWithinItsCard();
     void stockNotesKeepTheSharedRemarkLimit_data();
     void stockNotesKeepTheSharedRemarkLimit();
+    void aFullDescriptionOrNoteKeepsItsTextWhereverMoreGoesIn_data();
+    void aFullDescriptionOrNoteKeepsItsTextWhereverMoreGoesIn();
     void aRowsPlanListOpensPicksAndTintsTheBox_data();
     void aRowsPlanListOpensPicksAndTintsTheBox();
     void todaysReviewIsBeijingsDayWhateverTheComputersZone_data();
@@ -1418,6 +1421,60 @@ void ReviewDiaryTest::indicatorTagsCutNamesBetweenWholeCharacters()
     for (const ReviewIndicatorTag *tag : rows(dialog).first()->findChildren<ReviewIndicatorTag *>())
         shown.append(tag->text());
     QCOMPARE(shown, (QStringList{QStringLiteral("均线😀多头"), QStringLiteral("🇨🇳").repeated(5)}));
+}
+
+// Text typed, pasted or committed by an input method at the start of a full description (500) or of a full
+// stock's note (200) is refused whole: the box keeps the user's text to its last character and says that the
+// limit is reached, and the review saved sends it so.
+void ReviewDiaryTest::aFullDescriptionOrNoteKeepsItsTextWhereverMoreGoesIn_data()
+{
+    QTest::addColumn<bool>("note");
+    QTest::addColumn<TextEntry::Way>("way");
+    for (const bool note : {false, true}) {
+        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+            QTest::addRow("%s, %s", note ? "a stock's note" : "the description", TextEntry::name(way)) << note << way;
+    }
+}
+
+void ReviewDiaryTest::aFullDescriptionOrNoteKeepsItsTextWhereverMoreGoesIn()
+{
+    QFETCH(bool, note);
+    QFETCH(TextEntry::Way, way);
+    const QString description = QString(498, QChar(u'复')) + QStringLiteral("尾完");
+    const QString stockNote = QString(198, QChar(u'注')) + QStringLiteral("尾完");
+    ReviewDiary stored;
+    stored.id = 41;
+    stored.accountId = 12;
+    stored.reviewDate = 20240305;
+    stored.marketSentiment = QStringLiteral("0-25情绪冰点");
+    stored.reviewRemark = description;
+    StockSuggestion maotai;
+    maotai.stockCode = QStringLiteral("600519");
+    maotai.stockName = QStringLiteral("贵州茅台");
+    maotai.suggestion = QStringLiteral("减仓");
+    maotai.addDescription = stockNote;
+    stored.stockSuggestions = {maotai};
+    ReviewDiaryDialog *dialog = openDialog(stored);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(1);
+    QPlainTextEdit *box = note ? rows(dialog).at(0)->remarkBox() : dialog->descriptionBox();
+    QWidget *boxArea = note ? static_cast<QWidget *>(rows(dialog).at(0)) : dialog;
+    const QString full = note ? stockNote : description;
+
+    TextEntry::placeCursor(box, 0);
+    TextEntry::enter(box, QStringLiteral("新新新新新"), way);
+    QCOMPARE(box->toPlainText(), full);
+    const QString word = note ? QStringLiteral("remarkLimitReached") : QStringLiteral("descriptionLimitReached");
+    QVERIFY(boxArea->findChild<QLabel *>(word)->isVisible());
+    if (!note)
+        QCOMPARE(dialog->findChild<QLabel *>("descriptionCounter")->text(), QStringLiteral("500/500"));
+
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "41").size(), 1);
+    const QJsonObject body = server().requestsTo("PUT", updatePrefix + "41").first().jsonBody().toObject();
+    QCOMPARE(body.value("reviewRemark").toString(), description);
+    QCOMPARE(body.value("stockSuggestions").toArray().first().toObject().value("addDescription").toString(),
+             stockNote);
 }
 
 // A stock's note keeps the one remark limit of the program, with its counter: typed past it, or stored

@@ -9,7 +9,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/character_limit_validator.h"
+#include "shared/widgets/character_limit.h"
 #include "shared/widgets/floating_note.h"
 #include "shared/widgets/text_label.h"
 
@@ -121,7 +121,9 @@ QWidget *WechatBindPhonePage::buildForm()
                                 QStringLiteral("请输入11位手机号"), form);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setRule(AuthFormRules::bindingPhone());
-    CharacterLimitValidator::limit(m_phone->lineEdit(), 11);
+    CharacterLimit *phoneLimit = CharacterLimit::keep(m_phone->lineEdit(), 11);
+    connect(phoneLimit, &CharacterLimit::refused, m_phone,
+            [phone = m_phone] { phone->setError(QStringLiteral("手机号最多11位")); });
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     layout->addWidget(m_phone);
 

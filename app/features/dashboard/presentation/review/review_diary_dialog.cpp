@@ -11,6 +11,7 @@
 #include "app_simple/models/review_marks.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/character_limit.h"
 #include "shared/widgets/check_mark_box.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
@@ -185,7 +186,14 @@ QWidget *ReviewDiaryDialog::buildFormSection()
                                              AppTheme::errorRed());
     m_descriptionError->setObjectName(QStringLiteral("descriptionError"));
     m_descriptionError->hide();
-    connect(m_description, &QPlainTextEdit::textChanged, this, &ReviewDiaryDialog::limitDescription);
+    m_descriptionFull = TextLabel::coloured(QStringLiteral("已达字数上限"), AppTheme::TextStyle::Caption,
+                                            AppTheme::errorRed());
+    m_descriptionFull->setObjectName(QStringLiteral("descriptionLimitReached"));
+    m_descriptionFull->hide();
+    CharacterLimit *limit = CharacterLimit::keep(m_description, maxDescription);
+    connect(limit, &CharacterLimit::lengthChanged, this, &ReviewDiaryDialog::showDescriptionLength);
+    connect(limit, &CharacterLimit::refused, m_descriptionFull, &QWidget::show);
+    connect(m_description, &QPlainTextEdit::textChanged, this, &ReviewDiaryDialog::descriptionEdited);
 
     m_sentimentBox = new ChoiceBox;
     m_sentimentBox->setObjectName(QStringLiteral("sentimentBox"));
@@ -204,6 +212,7 @@ QWidget *ReviewDiaryDialog::buildFormSection()
     auto *counterRow = new QHBoxLayout;
     counterRow->addWidget(m_descriptionError);
     counterRow->addStretch();
+    counterRow->addWidget(m_descriptionFull);
     counterRow->addWidget(m_counter);
 
     auto *section = new QWidget;
@@ -221,24 +230,18 @@ QWidget *ReviewDiaryDialog::buildFormSection()
     return section;
 }
 
-// Refuses whatever goes past the limit, keeping the cursor where the typing stopped.
-void ReviewDiaryDialog::limitDescription()
+void ReviewDiaryDialog::showDescriptionLength(qsizetype length)
 {
-    const QString text = m_description->toPlainText();
-    const qsizetype length = WholeCharacters::count(text);
-    if (length > maxDescription) {
-        const int kept = int(WholeCharacters::endOf(text, maxDescription));
-        const int cursorAt = std::min(m_description->textCursor().position(), kept);
-        m_description->setPlainText(text.first(kept));
-        QTextCursor cursor = m_description->textCursor();
-        cursor.setPosition(cursorAt);
-        m_description->setTextCursor(cursor);
-        return;
-    }
+    m_counter->setText(QStringLiteral("%1/%2").arg(length).arg(maxDescription));
+    if (length < maxDescription)
+        m_descriptionFull->hide();
+}
+
+void ReviewDiaryDialog::descriptionEdited()
+{
     if (!m_programmaticEdit)
         m_descriptionTouched = true;
-    m_counter->setText(QStringLiteral("%1/%2").arg(length).arg(maxDescription));
-    if (!text.trimmed().isEmpty())
+    if (!m_description->toPlainText().trimmed().isEmpty())
         m_descriptionError->hide();
 }
 

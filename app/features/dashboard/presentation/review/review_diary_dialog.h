@@ -62,7 +62,8 @@ private:
     QWidget *buildFormSection();
     QWidget *buildTableSection();
     QWidget *buildFooter();
-    void limitDescription();
+    void showDescriptionLength(qsizetype length);
+    void descriptionEdited();
     void setSentiment(std::optional<QString> sentiment);
     void rebuildTable();
     bool addRowBlock(qsizetype count);
@@ -104,6 +105,8 @@ private:
     QPlainTextEdit *m_description = nullptr;
     QLabel *m_counter = nullptr;
     QLabel *m_descriptionError = nullptr;
+    // Says that an edit of the description was cut at its limit.
+    QLabel *m_descriptionFull = nullptr;
     QComboBox *m_sentimentBox = nullptr;
     LoadStateView *m_tableState = nullptr;
     QVBoxLayout *m_table = nullptr;
