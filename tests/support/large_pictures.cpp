@@ -1,5 +1,6 @@
 #include "support/large_pictures.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -61,32 +62,66 @@ QByteArray header(QSize size)
     return pngHeader(size, 8, 2, false);
 }
 
-// Compresses rows one after the other into one zlib stream.
-class RowDeflater
+// Compresses rows into one zlib stream of blocks that each end on a whole byte and forget what came
+// before them (a full flush), so that the blocks of a row depend on that row alone: a row met again is
+// not compressed again, its blocks are copied. Tens of megapixels of rows that repeat are made so in
+// milliseconds; compressing each again took seconds a picture.
+class RowBlocks
 {
 public:
-    explicit RowDeflater(int level = Z_BEST_COMPRESSION) { deflateInit(&m_stream, level); }
-    ~RowDeflater() { deflateEnd(&m_stream); }
+    explicit RowBlocks(int level) { deflateInit2(&m_stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); }
+    ~RowBlocks() { deflateEnd(&m_stream); }
+    RowBlocks(const RowBlocks &) = delete;
+    RowBlocks &operator=(const RowBlocks &) = delete;
 
-    void add(QByteArray row, bool last)
+    // `kind`: rows of one kind (0 or more) are alike; -1, a row like no other.
+    void add(const QByteArray &row, int kind = -1)
     {
+        const auto known = m_known.constFind(kind);
+        const Block block = kind >= 0 && known != m_known.constEnd() ? *known : compressed(row);
+        if (kind >= 0)
+            m_known.insert(kind, block);
+        m_blocks.append(block.bytes);
+        m_adler = adler32_combine(m_adler, block.adler, z_off_t(row.size()));
+    }
+
+    // The zlib stream: its header, the blocks, an empty last block and the check of every row.
+    QByteArray stream() const
+    {
+        QByteArray out("\x78\x01", 2);
+        out.append(m_blocks);
+        out.append("\x03\x00", 2);
+        appendBigEndian(out, quint32(m_adler));
+        return out;
+    }
+
+private:
+    struct Block
+    {
+        QByteArray bytes;
+        uLong adler;
+    };
+
+    Block compressed(QByteArray row)
+    {
+        deflateReset(&m_stream);
         m_stream.next_in = reinterpret_cast<Bytef *>(row.data());
         m_stream.avail_in = uInt(row.size());
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        QByteArray bytes;
         do {
             m_stream.next_out = reinterpret_cast<Bytef *>(m_buffer.data());
             m_stream.avail_out = uInt(m_buffer.size());
-            deflate(&m_stream, flush);
-            m_compressed.append(m_buffer.constData(), m_buffer.size() - m_stream.avail_out);
+            deflate(&m_stream, Z_FULL_FLUSH);
+            bytes.append(m_buffer.constData(), m_buffer.size() - m_stream.avail_out);
         } while (m_stream.avail_out == 0);
+        return {bytes, adler32(1, reinterpret_cast<const Bytef *>(row.constData()), uInt(row.size()))};
     }
 
-    QByteArray compressed() const { return m_compressed; }
-
-private:
     z_stream m_stream{};
     QByteArray m_buffer = QByteArray(1 << 16, Qt::Uninitialized);
-    QByteArray m_compressed;
+    QHash<int, Block> m_known;
+    QByteArray m_blocks;
+    uLong m_adler = 1;
 };
 
 // One row as the PNG filter "none" stores it: the filter byte, then the pixels.
@@ -192,15 +227,16 @@ QByteArray LargePictures::png(QSize size, QColor colour, int noisyPixels)
 {
     const QByteArray flat = flatRow(size.width(), colour);
     QRandomGenerator random(size.width() ^ size.height());
-    RowDeflater deflater;
+    // Small when flat; a noisy row is compressed fast, each of them being new.
+    RowBlocks deflater(noisyPixels > 0 ? Z_BEST_SPEED : Z_BEST_COMPRESSION);
     for (int y = 0; y < size.height(); ++y) {
         QByteArray row = flat;
         if (noisyPixels > 0)
             sprinkle(row, size.width(), noisyPixels, random);
-        deflater.add(row, y + 1 == size.height());
+        deflater.add(row, noisyPixels > 0 ? -1 : 0);
     }
     QByteArray out = header(size);
-    appendChunk(out, "IDAT", deflater.compressed());
+    appendChunk(out, "IDAT", deflater.stream());
     appendChunk(out, "IEND", {});
     return out;
 }
@@ -238,8 +274,7 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
                                                                   {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
                                                                   {0, 1, 1, 2}}
                                                : std::vector<Grid>{{0, 0, 1, 1}};
-    // Fast rather than small: tens of megapixels of them are made in a test.
-    RowDeflater deflater(Z_BEST_SPEED);
+    RowBlocks deflater(Z_BEST_COMPRESSION);
     for (std::size_t pass = 0; pass < grids.size(); ++pass) {
         const Grid grid = grids[pass];
         if (grid.x >= size.width() || grid.y >= size.height())
@@ -247,18 +282,22 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
         // The columns of the pass left of the middle, then those right of it.
         const int columns = (size.width() - grid.x + grid.dx - 1) / grid.dx;
         const int leftColumns = std::max(0, (size.width() / 2 - grid.x + grid.dx - 1) / grid.dx);
-        for (int y = grid.y; y < size.height(); y += grid.dy) {
-            const int top = y < size.height() / 2 ? 0 : 2;
-            const QByteArray &left = pixels[std::size_t(top)];
-            const QByteArray &right = pixels[std::size_t(top + 1)];
-            QByteArray row(1 + qsizetype(columns) * left.size(), '\0');
+        // The rows of a pass in one half are alike.
+        std::array<QByteArray, 2> halves;
+        for (int half = 0; half < 2; ++half) {
+            const QByteArray &left = pixels[std::size_t(half * 2)];
+            const QByteArray &right = pixels[std::size_t(half * 2 + 1)];
+            QByteArray &row = halves[std::size_t(half)];
+            row = QByteArray(1 + qsizetype(columns) * left.size(), '\0');
             char *at = row.data() + 1;
             for (int i = 0; i < columns; ++i, at += left.size())
                 std::memcpy(at, (i < leftColumns ? left : right).constData(), std::size_t(left.size()));
-            deflater.add(row, false);
+        }
+        for (int y = grid.y; y < size.height(); y += grid.dy) {
+            const int half = y < size.height() / 2 ? 0 : 1;
+            deflater.add(halves[std::size_t(half)], int(pass) * 2 + half);
         }
     }
-    deflater.add({}, true);
     QByteArray out = pngHeader(size, format.bitDepth, format.colourType, interlaced);
     if (layout == PngLayout::Palette) {
         QByteArray palette;
@@ -273,7 +312,7 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
         if (opacities.count(char(255)) != opacities.size())
             appendChunk(out, "tRNS", opacities);
     }
-    appendChunk(out, "IDAT", deflater.compressed());
+    appendChunk(out, "IDAT", deflater.stream());
     appendChunk(out, "IEND", {});
     return out;
 }

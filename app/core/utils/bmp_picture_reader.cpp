@@ -68,6 +68,19 @@ public:
             handOn();
     }
 
+    // `count` pixels of one colour, as far as the row reaches.
+    void putRun(QRgb colour, qint64 count)
+    {
+        if (isFilled())
+            return;
+        count = std::min(count, m_width - m_x);
+        if (count <= 0)
+            return;
+        handOn();
+        m_shrink.addFill(colour, count);
+        m_x += count;
+    }
+
     // Leaves the pixels up to (x, row) transparent; a row past the last leaves the rest of the picture.
     void moveTo(qint64 x, qint64 row)
     {
@@ -195,25 +208,39 @@ int BmpPictureReader::masked(quint32 value, int channel) const
     return int(quint64(raw) * 255 / largest);
 }
 
-QRgb BmpPictureReader::pixelAt(const uchar *row, qint64 x) const
+// Pixels x to x + count - 1 of a stored row; the depth is asked once a piece, not once a pixel.
+void BmpPictureReader::readPiece(const uchar *row, qint64 x, int count, QRgb *out) const
 {
     switch (m_bitsPerPixel) {
     case 1:
-        return m_colours[(row[x / 8] >> (7 - x % 8)) & 1];
+        for (qint64 at = x; at < x + count; ++at)
+            *out++ = m_colours[(row[at >> 3] >> (7 - (at & 7))) & 1];
+        return;
     case 4:
-        return m_colours[(row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xf];
+        for (qint64 at = x; at < x + count; ++at)
+            *out++ = m_colours[(row[at >> 1] >> ((at & 1) == 0 ? 4 : 0)) & 0xf];
+        return;
     case 8:
-        return m_colours[row[x]];
+        for (qint64 at = x; at < x + count; ++at)
+            *out++ = m_colours[row[at]];
+        return;
     default:
         break;
     }
-    const uchar *at = row + x * (m_bitsPerPixel / 8);
-    if (m_bytesInOrder)
-        return qRgba(at[2], at[1], at[0], m_alpha ? at[3] : 255);
-    const quint32 value = m_bitsPerPixel == 16 ? qFromLittleEndian<quint16>(at)
-                          : m_bitsPerPixel == 24 ? quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16
-                                                 : qFromLittleEndian<quint32>(at);
-    return qRgba(masked(value, 0), masked(value, 1), masked(value, 2), m_alpha ? masked(value, 3) : 255);
+    const int bytesPerPixel = m_bitsPerPixel / 8;
+    const uchar *pixel = row + x * bytesPerPixel;
+    if (m_bytesInOrder) {
+        for (int i = 0; i < count; ++i, pixel += bytesPerPixel)
+            *out++ = qRgba(pixel[2], pixel[1], pixel[0], m_alpha ? pixel[3] : 255);
+        return;
+    }
+    for (int i = 0; i < count; ++i, pixel += bytesPerPixel) {
+        const quint32 value = m_bitsPerPixel == 16 ? qFromLittleEndian<quint16>(pixel)
+                              : m_bitsPerPixel == 24
+                                  ? quint32(pixel[0]) | quint32(pixel[1]) << 8 | quint32(pixel[2]) << 16
+                                  : qFromLittleEndian<quint32>(pixel);
+        *out++ = qRgba(masked(value, 0), masked(value, 1), masked(value, 2), m_alpha ? masked(value, 3) : 255);
+    }
 }
 
 qint64 BmpPictureReader::memoryFor(QSize target) const
@@ -245,8 +272,7 @@ std::expected<QImage, PictureBytes::Refusal> BmpPictureReader::readPlain(QSize t
             = reinterpret_cast<const uchar *>(m_bytes.constData() + m_pixelsAt + m_stride * stored);
         for (qint64 x = 0; x < m_size.width(); x += kPiecePixels) {
             const int count = int(std::min<qint64>(kPiecePixels, m_size.width() - x));
-            for (int i = 0; i < count; ++i)
-                piece[std::size_t(i)] = pixelAt(bytes, x + i);
+            readPiece(bytes, x, count, piece.data());
             shrink.addPixels(piece.data(), count);
         }
     }
@@ -278,9 +304,13 @@ std::expected<QImage, PictureBytes::Refusal> BmpPictureReader::readRunLength(QSi
         const int count = data[at];
         const int code = data[at + 1];
         at += 2;
+        if (count > 0 && (!fourBits || code >> 4 == (code & 0xf))) {
+            canvas.putRun(m_colours[fourBits ? code & 0xf : code], count);
+            continue;
+        }
         if (count > 0) {
             for (int i = 0; i < count; ++i)
-                canvas.put(m_colours[fourBits ? (i % 2 == 0 ? code >> 4 : code & 0xf) : code]);
+                canvas.put(m_colours[i % 2 == 0 ? code >> 4 : code & 0xf]);
             continue;
         }
         if (code == 0) {

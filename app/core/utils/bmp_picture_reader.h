@@ -36,7 +36,7 @@ private:
     bool readMasks(quint32 headerLength, quint32 compression);
     std::expected<QImage, PictureBytes::Refusal> readPlain(QSize target) const;
     std::expected<QImage, PictureBytes::Refusal> readRunLength(QSize target) const;
-    QRgb pixelAt(const uchar *row, qint64 x) const;
+    void readPiece(const uchar *row, qint64 x, int count, QRgb *out) const;
     int masked(quint32 value, int channel) const;
 
     const QByteArray &m_bytes;

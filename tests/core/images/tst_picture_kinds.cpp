@@ -353,14 +353,17 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
 
+        QElapsedTimer read;
+        read.start();
         const ResidentPeak peak;
         const std::expected<QImage, PictureBytes::Refusal> picture = PictureBytes::read(bytes, kShownBounds);
         const qint64 rise = peak.rise();
+        const qint64 readingMs = read.elapsed();
 
         QCOMPARE(picture ? QStringLiteral("read") : refusalName(picture.error()), outcome);
         if (picture)
             QCOMPARE(picture->size(), QSize(1920, 1));
-        qInfo("resident memory rose %.1f MiB while it was read", double(rise) / kMiB);
+        qInfo("read in %lld ms; resident memory rose %.1f MiB while it was read", readingMs, double(rise) / kMiB);
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer's shadow and quarantine are counted with the reading's own memory");
 #endif
