@@ -67,7 +67,7 @@ struct FilledPixels
 {
     QRgb colour;
 
-    void sumInto(quint64 *sum, int count, bool alpha) const
+    void sumInto(quint64 *sum, qint64 count, bool alpha) const
     {
         const quint64 opacity = alpha ? qAlpha(colour) : 1;
         sum[0] += qRed(colour) * opacity * quint64(count);
@@ -126,9 +126,50 @@ void BoxShrink::addPixels(const QRgb *pixels, int count)
     add(GivenPixels{pixels}, count);
 }
 
+// Whole rows of a fill go in together, as many at once as fall in one result row: a fill over millions
+// of rows (the rest of a run-length picture, a frame's uncovered screen) costs what its result rows do.
 void BoxShrink::addFill(QRgb colour, qint64 count)
 {
-    add(FilledPixels{colour}, count);
+    if (m_image.isNull())
+        return;
+    const FilledPixels fill{colour};
+    const qint64 width = m_passCount.width();
+    while (m_rowAt == 0 && wantsRows() && count >= width) {
+        startRow();
+        const int rows = int(std::clamp<qint64>(rowsInThisBox(), 1, count / width));
+        const int *starts = m_current.columnStarts.data();
+        for (int column = 0; column < m_target.width(); ++column) {
+            const qint64 pixels = qint64(starts[column + 1] - starts[column]) * rows;
+            if (pixels == 0)
+                continue;
+            quint64 *sum = m_sums.data() + std::size_t(column) * kSums;
+            fill.sumInto(sum, pixels, m_alpha);
+            sum[4] += quint64(pixels);
+        }
+        m_passRow += rows;
+        count -= qint64(rows) * width;
+    }
+    add(fill, count);
+}
+
+// How many rows of the pass, from the current one on, fall in the result row the sums are for.
+int BoxShrink::rowsInThisBox() const
+{
+    const qint64 sourceHeight = m_source.height();
+    const qint64 targetHeight = m_target.height();
+    const qint64 start = m_passStart.y();
+    const qint64 step = m_passStep.y();
+    qint64 end = 0;
+    if (step > 0) {
+        // The first row of the pass in the next result row: (start + j * step) * T >= (row + 1) * H.
+        const qint64 reach = (m_sumRow + 1) * sourceHeight - start * targetHeight;
+        end = reach <= 0 ? 0 : (reach + step * targetHeight - 1) / (step * targetHeight);
+    } else {
+        // From the bottom: rows stay in this result row down to its first source row.
+        const qint64 lowest = (m_sumRow * sourceHeight + targetHeight - 1) / targetHeight;
+        end = (start - lowest) / -step + 1;
+    }
+    return int(std::min<qint64>(end, m_passCount.height()) - m_passRow);
 }
 
 void BoxShrink::fillOutside(QRect covered, QRgb colour)

@@ -63,6 +63,7 @@ private:
     template<typename Pixels>
     void add(Pixels pixels, qint64 count);
     void startRow();
+    int rowsInThisBox() const;
     void endRow();
     void flushRow();
     void endPass();

@@ -192,6 +192,60 @@ private slots:
         QCOMPARE(shrink.take().convertToFormat(QImage::Format_RGB32), boxMeans(source, target, halves));
     }
 
+    void fillsOfManyRowsGiveTheSamePicture_data()
+    {
+        QTest::addColumn<bool>("fromTheBottom");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("target");
+        for (const bool fromTheBottom : {false, true}) {
+            const char *direction = fromTheBottom ? "from the bottom" : "from the top";
+            QTest::addRow("7 x 50 into 3 x 7, %s", direction) << fromTheBottom << QSize(7, 50) << QSize(3, 7);
+            QTest::addRow("5 x 97 into 4 x 9, %s", direction) << fromTheBottom << QSize(5, 97) << QSize(4, 9);
+            QTest::addRow("1 x 300 into 1 x 13, %s", direction) << fromTheBottom << QSize(1, 300) << QSize(1, 13);
+        }
+    }
+
+    // Given fills that each cover many rows, and end inside a row or on its end, from the top or from
+    // the bottom (a run-length picture's codes that skip rows), then the result is as from whole rows.
+    void fillsOfManyRowsGiveTheSamePicture()
+    {
+        QFETCH(bool, fromTheBottom);
+        QFETCH(QSize, source);
+        QFETCH(QSize, target);
+        // Fills of lengths from a few pixels to many rows, one after the other in the order the rows
+        // come, each of its own colour.
+        std::vector<int> lengths;
+        const int all = source.width() * source.height();
+        for (int given = 0, fill = 0; given < all; ++fill) {
+            const int length = std::min(all - given, 1 + (fill * 37 + 11) % (source.width() * 17));
+            lengths.push_back(length);
+            given += length;
+        }
+        const auto colourOf = [&](int x, int y) {
+            const int given = (fromTheBottom ? source.height() - 1 - y : y) * source.width() + x;
+            int end = 0;
+            for (std::size_t fill = 0; fill < lengths.size(); ++fill) {
+                end += lengths[fill];
+                if (given < end)
+                    return gradient(int(fill) * 13, int(fill) * 7);
+            }
+            return qRgb(0, 0, 0);
+        };
+        BoxShrink shrink(source, target, false);
+        if (fromTheBottom)
+            shrink.beginPass({0, source.height() - 1}, {1, -1}, source);
+        else
+            shrink.beginWholePass();
+        int given = 0;
+        for (const int length : lengths) {
+            const int row = given / source.width();
+            shrink.addFill(colourOf(given % source.width(), fromTheBottom ? source.height() - 1 - row : row), length);
+            given += length;
+        }
+
+        QCOMPARE(shrink.take().convertToFormat(QImage::Format_RGB32), boxMeans(source, target, colourOf));
+    }
+
     // Given a frame in the middle of a canvas whose outside is filled transparent, then each box is the
     // mean of the frame's pixels and the transparent ones in it: the colour stays, the opacity falls.
     void aFrameOnATransparentCanvas()

@@ -228,6 +228,36 @@ private slots:
         QCOMPARE(PictureBytes::check(half), std::optional<PictureBytes::Refusal>(PictureBytes::Refusal::Incomplete));
     }
 
+    // What the fuzz target found (scripts/run-fuzz), kept fixed.
+    void fuzzFindingsAreReadSafely_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("read");
+        // A run-length BMP of one column and 33 million rows whose codes end it after its first pixel: the
+        // rest was filled a row at a time, 30 s of a worker under the sanitizers; whole rows of a fill now
+        // go in as many at once as fall in one row of the result.
+        QTest::newRow("a run-length bmp of 1 x 33554432 ended by its codes") << QByteArray::fromHex(
+            "424d8a0000000000000076000000280000000100000000000002010004000200000014000000a9abd8ffc40018110100"
+            "0301000000000000000000454250565038580a000000000000000000ffff50200004c978000000000000000000000000"
+            "00000000000000000000080001880099999900aaaaaa00bbbbbb00cccccc00dddd000002565038208a0000005001009d"
+            "012a0d00070002c04c25b000058c0000fec3dfff3fef8e5fffc24e7fdf1cf07efb73bfaffd7ffc7fc40421729ffd33c7"
+            "2bcf607fcd117e2b7fff437fa03ff12966dfdbfe7efdfd600ef62c4be1ef9d5154ecda70000089414e4d462600000000"
+            "00000000000c0000060000640000025650394c0d0000002f0c800110a840033a50820200000000000100119131333300"
+            "c444440055555500666666007777770088880100000000080001880099999900aaaaaa00bbbbbb00cccccc00dddddd00"
+            "eeeeee00ffffff00061f000000051234500000000000010103ee0001")
+            << QSize(1, 48);
+    }
+
+    void fuzzFindingsAreReadSafely()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, read);
+
+        const std::expected<QImage, PictureBytes::Refusal> picture = PictureBytes::read(bytes, QSize(64, 48));
+
+        QCOMPARE(picture ? picture->size() : QSize(), read);
+    }
+
     // The allocation limit is Qt's own: a picture under it is still read whole.
     void aPictureUnderQtsLimitIsReadWhole()
     {

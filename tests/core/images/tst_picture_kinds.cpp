@@ -423,6 +423,11 @@ private slots:
             QProcess program;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("MALLOC_PERTURB_"), QString::fromLatin1(fills[run]));
+            // Under AddressSanitizer, whose allocator takes no heed of the C library's setting.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                   + QStringLiteral(":malloc_fill_byte=%1:max_malloc_fill_size=16777216")
+                                         .arg(QString::fromLatin1(fills[run])));
             program.setProcessEnvironment(environment);
             program.setProcessChannelMode(QProcess::MergedChannels);
             program.start(
