@@ -406,13 +406,19 @@ QByteArray LargePictures::lossyWebpInQuarters(QSize size, const Quarters &colour
         std::memcpy(picture.y + std::size_t(y) * std::size_t(picture.y_stride),
                     lumaHalves[y < size.height() / 2 ? 0 : 1].data(), std::size_t(size.width()));
     const QSize half((size.width() + 1) / 2, (size.height() + 1) / 2);
-    for (int y = 0; y < half.height(); ++y) {
+    std::array<std::vector<uint8_t>, 4> chromaHalves; // blue and red differences, top then bottom
+    for (int top = 0; top < 2; ++top) {
         for (int x = 0; x < half.width(); ++x) {
-            const QColor &colour = colours[std::size_t(quarterOf(size, x * 2, y * 2))];
-            const std::size_t at = std::size_t(y) * std::size_t(picture.uv_stride) + std::size_t(x);
-            picture.u[at] = blueDifference(colour);
-            picture.v[at] = redDifference(colour);
+            const QColor &colour = colours[std::size_t(quarterOf(size, x * 2, top == 0 ? 0 : size.height() - 1))];
+            chromaHalves[std::size_t(top * 2)].push_back(blueDifference(colour));
+            chromaHalves[std::size_t(top * 2 + 1)].push_back(redDifference(colour));
         }
+    }
+    for (int y = 0; y < half.height(); ++y) {
+        const std::size_t top = y * 2 < size.height() / 2 ? 0 : 2;
+        const std::size_t at = std::size_t(y) * std::size_t(picture.uv_stride);
+        std::memcpy(picture.u + at, chromaHalves[top].data(), std::size_t(half.width()));
+        std::memcpy(picture.v + at, chromaHalves[top + 1].data(), std::size_t(half.width()));
     }
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
