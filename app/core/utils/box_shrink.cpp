@@ -134,6 +134,11 @@ void BoxShrink::addFill(QRgb colour, qint64 count)
         return;
     const FilledPixels fill{colour};
     const qint64 width = m_passCount.width();
+    if (m_rowAt > 0) {
+        const qint64 restOfRow = std::min<qint64>(count, width - m_rowAt);
+        add(fill, restOfRow);
+        count -= restOfRow;
+    }
     while (m_rowAt == 0 && wantsRows() && count >= width) {
         startRow();
         const int rows = int(std::clamp<qint64>(rowsInThisBox(), 1, count / width));

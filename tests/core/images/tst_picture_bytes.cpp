@@ -246,6 +246,12 @@ private slots:
             "c444440055555500666666007777770088880100000000080001880099999900aaaaaa00bbbbbb00cccccc00dddddd00"
             "eeeeee00ffffff00061f000000051234500000000000010103ee0001")
             << QSize(1, 48);
+        // The same, ended after three pixels of its first row: the rest of the row, then the rows after it.
+        QTest::newRow("a run-length bmp of 8 x 8519684 ended by its codes in its first row") << QByteArray::fromHex(
+            "424d8a0000000000000076000000280000000800000004008200000004000200000014060000edf4ffffec0b00001000"
+            "00000000000000000055550066666600777777008888880099999900aaaaaa00bbbbbb00cccccc00dddddd00eeeeee00"
+            "ff4749ffff00061f000000051234500000000002010103ee0001")
+            << QSize(1, 48);
     }
 
     void fuzzFindingsAreReadSafely()
