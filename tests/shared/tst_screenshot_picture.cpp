@@ -45,6 +45,12 @@ private slots:
         QTest::newRow("a png claiming 60000 x 60000")
             << LargePictures::pngClaiming(QSize(60000, 60000))
             << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传") << QSize(0, 0);
+        // Mend: it was taken, and sent half grey.
+        const QByteArray photo = LargePictures::jpegInQuarters(
+            QSize(800, 600), {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200), QColor(220, 220, 60)},
+            false);
+        QTest::newRow("the first half of a photo")
+            << photo.left(photo.size() / 2) << QStringLiteral("图片文件不完整，请重新选择") << QSize(0, 0);
         QTest::newRow("over the size guard's limit")
             << TestPictures::encoded("PNG") + QByteArray(6 * 1024 * 1024, '\0')
             << QStringLiteral("图片过大（6.0MB，上限 5.0MB），请压缩或裁剪后再上传") << QSize(0, 0);

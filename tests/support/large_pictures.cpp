@@ -1,5 +1,6 @@
 #include "support/large_pictures.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -10,6 +11,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -60,32 +62,66 @@ QByteArray header(QSize size)
     return pngHeader(size, 8, 2, false);
 }
 
-// Compresses rows one after the other into one zlib stream.
-class RowDeflater
+// Compresses rows into one zlib stream of blocks that each end on a whole byte and forget what came
+// before them (a full flush), so that the blocks of a row depend on that row alone: a row met again is
+// not compressed again, its blocks are copied. Tens of megapixels of rows that repeat are made so in
+// milliseconds; compressing each again took seconds a picture.
+class RowBlocks
 {
 public:
-    explicit RowDeflater(int level = Z_BEST_COMPRESSION) { deflateInit(&m_stream, level); }
-    ~RowDeflater() { deflateEnd(&m_stream); }
+    explicit RowBlocks(int level) { deflateInit2(&m_stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); }
+    ~RowBlocks() { deflateEnd(&m_stream); }
+    RowBlocks(const RowBlocks &) = delete;
+    RowBlocks &operator=(const RowBlocks &) = delete;
 
-    void add(QByteArray row, bool last)
+    // `kind`: rows of one kind (0 or more) are alike; -1, a row like no other.
+    void add(const QByteArray &row, int kind = -1)
     {
+        const auto known = m_known.constFind(kind);
+        const Block block = kind >= 0 && known != m_known.constEnd() ? *known : compressed(row);
+        if (kind >= 0)
+            m_known.insert(kind, block);
+        m_blocks.append(block.bytes);
+        m_adler = adler32_combine(m_adler, block.adler, z_off_t(row.size()));
+    }
+
+    // The zlib stream: its header, the blocks, an empty last block and the check of every row.
+    QByteArray stream() const
+    {
+        QByteArray out("\x78\x01", 2);
+        out.append(m_blocks);
+        out.append("\x03\x00", 2);
+        appendBigEndian(out, quint32(m_adler));
+        return out;
+    }
+
+private:
+    struct Block
+    {
+        QByteArray bytes;
+        uLong adler;
+    };
+
+    Block compressed(QByteArray row)
+    {
+        deflateReset(&m_stream);
         m_stream.next_in = reinterpret_cast<Bytef *>(row.data());
         m_stream.avail_in = uInt(row.size());
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        QByteArray bytes;
         do {
             m_stream.next_out = reinterpret_cast<Bytef *>(m_buffer.data());
             m_stream.avail_out = uInt(m_buffer.size());
-            deflate(&m_stream, flush);
-            m_compressed.append(m_buffer.constData(), m_buffer.size() - m_stream.avail_out);
+            deflate(&m_stream, Z_FULL_FLUSH);
+            bytes.append(m_buffer.constData(), m_buffer.size() - m_stream.avail_out);
         } while (m_stream.avail_out == 0);
+        return {bytes, adler32(1, reinterpret_cast<const Bytef *>(row.constData()), uInt(row.size()))};
     }
 
-    QByteArray compressed() const { return m_compressed; }
-
-private:
     z_stream m_stream{};
     QByteArray m_buffer = QByteArray(1 << 16, Qt::Uninitialized);
-    QByteArray m_compressed;
+    QHash<int, Block> m_known;
+    QByteArray m_blocks;
+    uLong m_adler = 1;
 };
 
 // One row as the PNG filter "none" stores it: the filter byte, then the pixels.
@@ -191,15 +227,16 @@ QByteArray LargePictures::png(QSize size, QColor colour, int noisyPixels)
 {
     const QByteArray flat = flatRow(size.width(), colour);
     QRandomGenerator random(size.width() ^ size.height());
-    RowDeflater deflater;
+    // Small when flat; a noisy row is compressed fast, each of them being new.
+    RowBlocks deflater(noisyPixels > 0 ? Z_BEST_SPEED : Z_BEST_COMPRESSION);
     for (int y = 0; y < size.height(); ++y) {
         QByteArray row = flat;
         if (noisyPixels > 0)
             sprinkle(row, size.width(), noisyPixels, random);
-        deflater.add(row, y + 1 == size.height());
+        deflater.add(row, noisyPixels > 0 ? -1 : 0);
     }
     QByteArray out = header(size);
-    appendChunk(out, "IDAT", deflater.compressed());
+    appendChunk(out, "IDAT", deflater.stream());
     appendChunk(out, "IEND", {});
     return out;
 }
@@ -237,8 +274,7 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
                                                                   {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
                                                                   {0, 1, 1, 2}}
                                                : std::vector<Grid>{{0, 0, 1, 1}};
-    // Fast rather than small: tens of megapixels of them are made in a test.
-    RowDeflater deflater(Z_BEST_SPEED);
+    RowBlocks deflater(Z_BEST_COMPRESSION);
     for (std::size_t pass = 0; pass < grids.size(); ++pass) {
         const Grid grid = grids[pass];
         if (grid.x >= size.width() || grid.y >= size.height())
@@ -246,18 +282,22 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
         // The columns of the pass left of the middle, then those right of it.
         const int columns = (size.width() - grid.x + grid.dx - 1) / grid.dx;
         const int leftColumns = std::max(0, (size.width() / 2 - grid.x + grid.dx - 1) / grid.dx);
-        for (int y = grid.y; y < size.height(); y += grid.dy) {
-            const int top = y < size.height() / 2 ? 0 : 2;
-            const QByteArray &left = pixels[std::size_t(top)];
-            const QByteArray &right = pixels[std::size_t(top + 1)];
-            QByteArray row(1 + qsizetype(columns) * left.size(), '\0');
+        // The rows of a pass in one half are alike.
+        std::array<QByteArray, 2> halves;
+        for (int half = 0; half < 2; ++half) {
+            const QByteArray &left = pixels[std::size_t(half * 2)];
+            const QByteArray &right = pixels[std::size_t(half * 2 + 1)];
+            QByteArray &row = halves[std::size_t(half)];
+            row = QByteArray(1 + qsizetype(columns) * left.size(), '\0');
             char *at = row.data() + 1;
             for (int i = 0; i < columns; ++i, at += left.size())
                 std::memcpy(at, (i < leftColumns ? left : right).constData(), std::size_t(left.size()));
-            deflater.add(row, false);
+        }
+        for (int y = grid.y; y < size.height(); y += grid.dy) {
+            const int half = y < size.height() / 2 ? 0 : 1;
+            deflater.add(halves[std::size_t(half)], int(pass) * 2 + half);
         }
     }
-    deflater.add({}, true);
     QByteArray out = pngHeader(size, format.bitDepth, format.colourType, interlaced);
     if (layout == PngLayout::Palette) {
         QByteArray palette;
@@ -272,7 +312,7 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
         if (opacities.count(char(255)) != opacities.size())
             appendChunk(out, "tRNS", opacities);
     }
-    appendChunk(out, "IDAT", deflater.compressed());
+    appendChunk(out, "IDAT", deflater.stream());
     appendChunk(out, "IEND", {});
     return out;
 }
@@ -307,17 +347,22 @@ QByteArray LargePictures::jpegInQuarters(QSize size, const Quarters &colours, bo
         jpeg_write_marker(&encoder, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()),
                           unsigned(exif.size()));
     }
-    std::vector<unsigned char> row(std::size_t(size.width()) * 3);
-    while (encoder.next_scanline < encoder.image_height) {
-        const int y = int(encoder.next_scanline);
+    // The rows of the top half are all alike, and so are those of the bottom half.
+    std::array<std::vector<unsigned char>, 2> halves;
+    for (int half = 0; half < 2; ++half) {
+        std::vector<unsigned char> &row = halves[std::size_t(half)];
+        row.resize(std::size_t(size.width()) * 3);
         for (int x = 0; x < size.width(); ++x) {
-            const QColor &colour = colours[std::size_t(quarterOf(size, x, y))];
+            const QColor &colour = colours[std::size_t(quarterOf(size, x, half == 0 ? 0 : size.height() - 1))];
             unsigned char *pixel = row.data() + std::size_t(x) * 3;
             pixel[0] = uchar(colour.red());
             pixel[1] = uchar(colour.green());
             pixel[2] = uchar(colour.blue());
         }
-        JSAMPROW rows[1] = {row.data()};
+    }
+    while (encoder.next_scanline < encoder.image_height) {
+        const int y = int(encoder.next_scanline);
+        JSAMPROW rows[1] = {halves[y < size.height() / 2 ? 0 : 1].data()};
         jpeg_write_scanlines(&encoder, rows, 1);
     }
     jpeg_finish_compress(&encoder);
@@ -351,19 +396,29 @@ QByteArray LargePictures::lossyWebpInQuarters(QSize size, const Quarters &colour
     const auto redDifference = [](const QColor &c) {
         return uint8_t((28800 * c.red() - 24116 * c.green() - 4684 * c.blue() + (128 << 16) + (1 << 15)) >> 16);
     };
-    for (int y = 0; y < size.height(); ++y) {
+    std::array<std::vector<uint8_t>, 2> lumaHalves;
+    for (int half = 0; half < 2; ++half) {
         for (int x = 0; x < size.width(); ++x)
-            picture.y[std::size_t(y) * std::size_t(picture.y_stride) + std::size_t(x)]
-                = luma(colours[std::size_t(quarterOf(size, x, y))]);
+            lumaHalves[std::size_t(half)].push_back(
+                luma(colours[std::size_t(quarterOf(size, x, half == 0 ? 0 : size.height() - 1))]));
     }
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(picture.y + std::size_t(y) * std::size_t(picture.y_stride),
+                    lumaHalves[y < size.height() / 2 ? 0 : 1].data(), std::size_t(size.width()));
     const QSize half((size.width() + 1) / 2, (size.height() + 1) / 2);
-    for (int y = 0; y < half.height(); ++y) {
+    std::array<std::vector<uint8_t>, 4> chromaHalves; // blue and red differences, top then bottom
+    for (int top = 0; top < 2; ++top) {
         for (int x = 0; x < half.width(); ++x) {
-            const QColor &colour = colours[std::size_t(quarterOf(size, x * 2, y * 2))];
-            const std::size_t at = std::size_t(y) * std::size_t(picture.uv_stride) + std::size_t(x);
-            picture.u[at] = blueDifference(colour);
-            picture.v[at] = redDifference(colour);
+            const QColor &colour = colours[std::size_t(quarterOf(size, x * 2, top == 0 ? 0 : size.height() - 1))];
+            chromaHalves[std::size_t(top * 2)].push_back(blueDifference(colour));
+            chromaHalves[std::size_t(top * 2 + 1)].push_back(redDifference(colour));
         }
+    }
+    for (int y = 0; y < half.height(); ++y) {
+        const std::size_t top = y * 2 < size.height() / 2 ? 0 : 2;
+        const std::size_t at = std::size_t(y) * std::size_t(picture.uv_stride);
+        std::memcpy(picture.u + at, chromaHalves[top].data(), std::size_t(half.width()));
+        std::memcpy(picture.v + at, chromaHalves[top + 1].data(), std::size_t(half.width()));
     }
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
@@ -435,7 +490,11 @@ int writeGifBytes(GifFileType *gif, const GifByteType *data, int length)
 
 } // namespace
 
-QByteArray LargePictures::gifInQuarters(QSize size, const Quarters &colours, bool interlaced)
+namespace {
+
+// A GIF in quarters of `frames` frames, each of them the whole picture; a moving one says how long each
+// frame is shown.
+QByteArray gifFramesInQuarters(QSize size, const LargePictures::Quarters &colours, bool interlaced, int frames)
 {
     QByteArray out;
     int error = 0;
@@ -453,33 +512,102 @@ QByteArray LargePictures::gifInQuarters(QSize size, const Quarters &colours, boo
     }
     ColorMapObject *map = GifMakeMapObject(4, table);
     EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, map);
-    if (transparent != NO_TRANSPARENT_COLOR) {
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, transparent};
-        GifByteType extension[4];
-        const size_t length = EGifGCBToExtension(&control, extension);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
-    }
-    EGifPutImageDesc(gif, 0, 0, size.width(), size.height(), interlaced, nullptr);
     std::vector<GifPixelType> row(std::size_t(size.width()));
     const auto putRow = [&](int y) {
         for (int x = 0; x < size.width(); ++x)
             row[std::size_t(x)] = GifPixelType(quarterOf(size, x, y));
         EGifPutLine(gif, row.data(), size.width());
     };
-    if (interlaced) {
-        const int starts[] = {0, 4, 2, 1};
-        const int steps[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass) {
-            for (int y = starts[pass]; y < size.height(); y += steps[pass])
+    for (int frame = 0; frame < frames; ++frame) {
+        if (transparent != NO_TRANSPARENT_COLOR || frames > 1) {
+            GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, frames > 1 ? 10 : 0, transparent};
+            GifByteType extension[4];
+            const size_t length = EGifGCBToExtension(&control, extension);
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+        }
+        EGifPutImageDesc(gif, 0, 0, size.width(), size.height(), interlaced, nullptr);
+        if (interlaced) {
+            const int starts[] = {0, 4, 2, 1};
+            const int steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass) {
+                for (int y = starts[pass]; y < size.height(); y += steps[pass])
+                    putRow(y);
+            }
+        } else {
+            for (int y = 0; y < size.height(); ++y)
                 putRow(y);
         }
-    } else {
-        for (int y = 0; y < size.height(); ++y)
-            putRow(y);
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
+}
+
+// A BMP of the first header of Windows (40 bytes), its table of colours (four bytes an entry) and its
+// pixels as given.
+QByteArray bmpFile(QSize size, int bitsPerPixel, quint32 compression, const std::vector<QColor> &table,
+                   const QByteArray &pixels)
+{
+    const quint32 pixelsAt = 14 + 40 + quint32(table.size()) * 4;
+    QByteArray out("BM");
+    appendLittleEndian(out, pixelsAt + quint32(pixels.size()), 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, pixelsAt, 4);
+    appendLittleEndian(out, 40, 4);
+    appendLittleEndian(out, quint32(size.width()), 4);
+    appendLittleEndian(out, quint32(size.height()), 4);
+    appendLittleEndian(out, 1, 2);
+    appendLittleEndian(out, quint32(bitsPerPixel), 2);
+    appendLittleEndian(out, compression, 4);
+    appendLittleEndian(out, quint32(pixels.size()), 4);
+    appendLittleEndian(out, 2835, 4);
+    appendLittleEndian(out, 2835, 4);
+    appendLittleEndian(out, quint32(table.size()), 4);
+    appendLittleEndian(out, 0, 4);
+    for (const QColor &colour : table) {
+        out.append(char(colour.blue()));
+        out.append(char(colour.green()));
+        out.append(char(colour.red()));
+        out.append('\0');
+    }
+    out.append(pixels);
+    return out;
+}
+
+// The payload of a still WebP that a frame of a moving one carries: its alpha and picture chunks.
+QByteArray framePayload(const QByteArray &still)
+{
+    QByteArray payload;
+    for (qsizetype at = 12; at + 8 <= still.size();) {
+        const QByteArray tag = still.mid(at, 4);
+        const qsizetype length = qFromLittleEndian<quint32>(still.constData() + at + 4);
+        const qsizetype padded = 8 + length + (length % 2);
+        if (tag == "ALPH" || tag == "VP8 " || tag == "VP8L")
+            payload.append(still.mid(at, padded));
+        at += padded;
+    }
+    return payload;
+}
+
+void appendWebpChunk(QByteArray &out, const char *tag, const QByteArray &data)
+{
+    out.append(tag, 4);
+    appendLittleEndian(out, quint32(data.size()), 4);
+    out.append(data);
+    if (data.size() % 2)
+        out.append('\0');
+}
+
+} // namespace
+
+QByteArray LargePictures::gifInQuarters(QSize size, const Quarters &colours, bool interlaced)
+{
+    return gifFramesInQuarters(size, colours, interlaced, 1);
+}
+
+QByteArray LargePictures::movingGifInQuarters(QSize size, const Quarters &colours, int frames)
+{
+    return gifFramesInQuarters(size, colours, false, frames);
 }
 
 QByteArray LargePictures::bmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel)
@@ -511,6 +639,84 @@ QByteArray LargePictures::bmpInQuarters(QSize size, const Quarters &colours, int
         out.append('\0');
     }
     out.reserve(out.size() + stride * size.height());
+    // The rows of the top half are all alike, and so are those of the bottom half.
+    std::array<QByteArray, 2> halves{QByteArray(stride, '\0'), QByteArray(stride, '\0')};
+    for (int half = 0; half < 2; ++half) {
+        char *row = halves[std::size_t(half)].data();
+        for (int x = 0; x < size.width(); ++x) {
+            const int quarter = quarterOf(size, x, half == 0 ? 0 : size.height() - 1);
+            if (indexed) {
+                row[x] = char(quarter);
+                continue;
+            }
+            const QColor &colour = colours[std::size_t(quarter)];
+            row[qsizetype(x) * 3] = char(colour.blue());
+            row[qsizetype(x) * 3 + 1] = char(colour.green());
+            row[qsizetype(x) * 3 + 2] = char(colour.red());
+        }
+    }
+    for (int stored = 0; stored < size.height(); ++stored) {
+        const int y = size.height() - 1 - stored;
+        out.append(halves[y < size.height() / 2 ? 0 : 1]);
+    }
+    return out;
+}
+
+QByteArray LargePictures::bmpRunLengthInQuarters(QSize size, const Quarters &colours, int bitsPerPixel)
+{
+    QByteArray codes;
+    const auto run = [&](int count, int index) {
+        while (count > 0) {
+            const int length = std::min(count, 254);
+            codes.append(char(length));
+            codes.append(char(bitsPerPixel == 4 ? index << 4 | index : index));
+            count -= length;
+        }
+    };
+    for (int stored = 0; stored < size.height(); ++stored) {
+        const int y = size.height() - 1 - stored;
+        const int left = size.width() / 2;
+        run(left, quarterOf(size, 0, y));
+        run(size.width() - left, quarterOf(size, size.width() - 1, y));
+        codes.append('\0');
+        codes.append(stored + 1 == size.height() ? '\1' : '\0');
+    }
+    std::vector<QColor> table(colours.begin(), colours.end());
+    table.resize(bitsPerPixel == 4 ? 16 : 256, Qt::black);
+    return bmpFile(size, bitsPerPixel, bitsPerPixel == 4 ? 2 : 1, table, codes);
+}
+
+QByteArray LargePictures::bmpRunLengthCoded(QSize size, int bitsPerPixel, const QByteArray &codes)
+{
+    std::vector<QColor> table;
+    const int count = bitsPerPixel == 4 ? 16 : 256;
+    for (int i = 0; i < count; ++i) {
+        const int grey = bitsPerPixel == 4 ? i * 17 : i;
+        table.emplace_back(grey, grey, grey);
+    }
+    return bmpFile(size, bitsPerPixel, bitsPerPixel == 4 ? 2 : 1, table, codes);
+}
+
+QByteArray LargePictures::os2BmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel)
+{
+    const bool indexed = bitsPerPixel == 8;
+    const qint64 stride = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    const quint32 pixelsAt = 14 + 12 + (indexed ? 256 * 3 : 0);
+    QByteArray out("BM");
+    appendLittleEndian(out, quint32(pixelsAt + stride * size.height()), 4);
+    appendLittleEndian(out, 0, 4);
+    appendLittleEndian(out, pixelsAt, 4);
+    appendLittleEndian(out, 12, 4);
+    appendLittleEndian(out, quint32(size.width()), 2);
+    appendLittleEndian(out, quint32(size.height()), 2);
+    appendLittleEndian(out, 1, 2);
+    appendLittleEndian(out, quint32(bitsPerPixel), 2);
+    for (int i = 0; indexed && i < 256; ++i) {
+        const QColor colour = i < 4 ? colours[std::size_t(i)] : QColor(Qt::black);
+        out.append(char(colour.blue()));
+        out.append(char(colour.green()));
+        out.append(char(colour.red()));
+    }
     QByteArray row(stride, '\0');
     for (int stored = 0; stored < size.height(); ++stored) {
         const int y = size.height() - 1 - stored;
@@ -527,5 +733,104 @@ QByteArray LargePictures::bmpInQuarters(QSize size, const Quarters &colours, int
         }
         out.append(row);
     }
+    return out;
+}
+
+QByteArray LargePictures::oneBitBmp(QSize size, QColor left, QColor right)
+{
+    const qint64 stride = (qint64(size.width()) + 31) / 32 * 4;
+    QByteArray row(stride, '\0');
+    const qint64 half = size.width() / 2;
+    for (qint64 x = half; x < size.width(); ++x) {
+        if (x % 8 == 0 && x + 8 <= size.width()) {
+            row[x / 8] = char(0xff);
+            x += 7;
+            continue;
+        }
+        row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
+    }
+    QByteArray pixels;
+    pixels.reserve(stride * size.height());
+    for (int y = 0; y < size.height(); ++y)
+        pixels.append(row);
+    return bmpFile(size, 1, 0, {left, right}, pixels);
+}
+
+QByteArray LargePictures::movingWebp(QSize canvas, const std::vector<WebpFrame> &frames, bool alphaFlag)
+{
+    QByteArray body("WEBP");
+    QByteArray header;
+    header.append(char(0x02 | (alphaFlag ? 0x10 : 0)));
+    header.append(QByteArray(3, '\0'));
+    appendLittleEndian(header, quint32(canvas.width() - 1), 3);
+    appendLittleEndian(header, quint32(canvas.height() - 1), 3);
+    appendWebpChunk(body, "VP8X", header);
+    QByteArray animation;
+    appendLittleEndian(animation, 0xffffffff, 4);
+    appendLittleEndian(animation, 0, 2);
+    appendWebpChunk(body, "ANIM", animation);
+    for (const WebpFrame &frame : frames) {
+        int width = 0;
+        int height = 0;
+        WebPGetInfo(reinterpret_cast<const uint8_t *>(frame.still.constData()), std::size_t(frame.still.size()),
+                    &width, &height);
+        QByteArray data;
+        appendLittleEndian(data, quint32(frame.at.x() / 2), 3);
+        appendLittleEndian(data, quint32(frame.at.y() / 2), 3);
+        appendLittleEndian(data, quint32(width - 1), 3);
+        appendLittleEndian(data, quint32(height - 1), 3);
+        appendLittleEndian(data, 100, 3);
+        data.append('\2'); // no blending with what lies under it, nothing disposed
+        data.append(framePayload(frame.still));
+        appendWebpChunk(body, "ANMF", data);
+    }
+    QByteArray out("RIFF");
+    appendLittleEndian(out, quint32(body.size()), 4);
+    out.append(body);
+    return out;
+}
+
+QByteArray LargePictures::cmykJpegInQuarters(QSize size, const std::array<quint32, 4> &cmykColours,
+                                             bool progressive)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&encoder, &buffer, &length);
+    encoder.image_width = JDIMENSION(size.width());
+    encoder.image_height = JDIMENSION(size.height());
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&encoder);
+    if (progressive)
+        jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<unsigned char> row(std::size_t(size.width()) * 4);
+    while (encoder.next_scanline < encoder.image_height) {
+        const int y = int(encoder.next_scanline);
+        for (int x = 0; x < size.width(); ++x)
+            qToBigEndian(cmykColours[std::size_t(quarterOf(size, x, y))], row.data() + std::size_t(x) * 4);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    const QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
+    std::free(buffer);
+    return out;
+}
+
+QByteArray LargePictures::cmykJpegClaiming(QSize size)
+{
+    QByteArray out = cmykJpegInQuarters(QSize(16, 16), {0x80808080, 0x80808080, 0x80808080, 0x80808080}, true);
+    // The frame header (a progressive one): its length, the precision, then the height and the width.
+    const qsizetype frame = out.indexOf("\xff\xc2");
+    if (frame < 0)
+        return {};
+    qToBigEndian(quint16(size.height()), out.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), out.data() + frame + 7);
     return out;
 }

@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QSize>
 
+#include <QPoint>
+
 #include <array>
+#include <vector>
 
 // Pictures of tens of megapixels, made a row at a time: a test never holds one decoded, which
 // would take hundreds of megabytes (and which Qt refuses to hold at all past its allocation limit).
@@ -54,5 +57,38 @@ QByteArray gifInQuarters(QSize size, const Quarters &colours, bool interlaced);
 // An uncompressed BMP in quarters, stored bottom-up: 8 bits a pixel with a table of the four colours,
 // or 24 bits a pixel.
 QByteArray bmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel);
+
+// A BMP in quarters compressed by runs (RLE8 with 8 bits a pixel, RLE4 with 4), stored bottom-up: each
+// row its runs, the end of the row, and the end of the picture after the last.
+QByteArray bmpRunLengthInQuarters(QSize size, const Quarters &colours, int bitsPerPixel);
+// A run-length BMP (8 or 4 bits a pixel) of the codes given, with a table of 16 or 256 greys (entry i
+// is grey i * 17 or i).
+QByteArray bmpRunLengthCoded(QSize size, int bitsPerPixel, const QByteArray &codes);
+// An OS/2 BMP in quarters (its first header, of 12 bytes: 16-bit sizes, a colour table of three bytes
+// an entry), stored bottom-up, 8 or 24 bits a pixel.
+QByteArray os2BmpInQuarters(QSize size, const Quarters &colours, int bitsPerPixel);
+// A BMP of one bit a pixel: the left half of each row `left`, the rest `right`.
+QByteArray oneBitBmp(QSize size, QColor left, QColor right);
+
+// A frame of a moving WebP: where it lies on the canvas (even numbers) and a still WebP whose picture
+// it shows.
+struct WebpFrame
+{
+    QPoint at;
+    QByteArray still;
+};
+// A moving WebP of the frames given, on a canvas of `canvas`; `alphaFlag`: whether its header says it
+// has transparency.
+QByteArray movingWebp(QSize canvas, const std::vector<WebpFrame> &frames, bool alphaFlag);
+
+// A moving GIF of `frames` frames, each the picture in quarters (as gifInQuarters).
+QByteArray movingGifInQuarters(QSize size, const Quarters &colours, int frames);
+
+// A CMYK JPEG (as Adobe's programs store it) in quarters of the colours, their cyan, magenta, yellow and
+// black as given, progressive or not.
+QByteArray cmykJpegInQuarters(QSize size, const std::array<quint32, 4> &cmykColours, bool progressive);
+// A progressive CMYK JPEG a few hundred bytes long whose header claims `size`: its scans hold a
+// picture of 16 x 16 pixels.
+QByteArray cmykJpegClaiming(QSize size);
 
 } // namespace LargePictures

@@ -1,7 +1,6 @@
 #include "core/utils/gif_picture_reader.h"
 
 #include "core/utils/box_shrink.h"
-#include "core/utils/picture_bytes.h"
 
 #include <QRect>
 
@@ -13,20 +12,36 @@
 
 struct GifPictureReader::Stream
 {
-    const char *data = nullptr;
+    const uchar *data = nullptr;
     std::size_t length = 0;
     std::size_t at = 0;
     GifFileType *gif = nullptr;
+    // The data ended before giflib had all it asked for.
+    bool endedEarly = false;
 };
 
 namespace {
 
+using Refusal = PictureBytes::Refusal;
+
 constexpr int kGraphicControl = 0xf9;
+// GIF stores a frame's width in 16 bits: a row of indexes and one of colours.
+constexpr qint64 kGifRowBytes = 0xffff * (1 + 4);
+// giflib's own: the decompressor's tables, the first frame's description.
+constexpr qint64 kGifFixedBytes = qint64(1) << 20;
+
+// The bytes that introduce a GIF's records after its header.
+constexpr uchar kExtensionIntroducer = 0x21;
+constexpr uchar kImageSeparator = 0x2c;
+constexpr uchar kTrailer = 0x3b;
 
 int readGifBytes(GifFileType *gif, GifByteType *out, int length)
 {
     auto *stream = static_cast<GifPictureReader::Stream *>(gif->UserData);
-    const std::size_t available = std::min(std::size_t(std::max(length, 0)), stream->length - stream->at);
+    const std::size_t wanted = std::size_t(std::max(length, 0));
+    const std::size_t available = std::min(wanted, stream->length - stream->at);
+    if (available < wanted)
+        stream->endedEarly = true;
     std::memcpy(out, stream->data + stream->at, available);
     stream->at += available;
     return int(available);
@@ -85,25 +100,51 @@ bool gifFirstFrame(GifFileType *gif, int *transparent)
     }
 }
 
-// Gives the rectangles of the screen outside `frame` as passes of transparent rows.
-void coverOutside(BoxShrink &shrink, QSize screen, QRect frame)
+// Steps over a run of sub-blocks (a length byte, that many bytes; a length of 0 ends the run); false
+// when the data ends inside it.
+bool skipSubBlocks(const GifPictureReader::Stream &stream, std::size_t *at)
 {
-    const std::vector<QRgb> clear(std::size_t(screen.width()), 0);
-    if (frame.isEmpty())
-        frame = QRect(0, 0, screen.width(), 0);
-    const QRect parts[] = {
-        QRect(0, 0, screen.width(), frame.top()),
-        QRect(0, frame.bottom() + 1, screen.width(), screen.height() - frame.bottom() - 1),
-        QRect(0, frame.top(), frame.left(), frame.height()),
-        QRect(frame.right() + 1, frame.top(), screen.width() - frame.right() - 1, frame.height()),
-    };
-    for (const QRect &part : parts) {
-        if (part.isEmpty())
-            continue;
-        shrink.beginPass(part.topLeft(), {1, 1}, part.size());
-        while (shrink.wantsRows())
-            shrink.addRow(clear.data());
+    for (;;) {
+        if (*at >= stream.length)
+            return false;
+        const std::size_t length = stream.data[(*at)++];
+        if (length == 0)
+            return true;
+        *at += length;
     }
+}
+
+// Whether the data goes on whole after the first frame: its records (extensions, frames) are stepped
+// over by their lengths, without decoding anything, up to the trailer. giflib has read the first
+// frame's data to its end. A file that ends where a record would begin lacks only its trailer and is
+// taken; bytes that start no record end what is read of it, as they end any reader's.
+bool restIsWhole(const GifPictureReader::Stream &stream)
+{
+    std::size_t at = stream.at;
+    while (at < stream.length) {
+        const uchar introducer = stream.data[at++];
+        if (introducer == kTrailer)
+            return true;
+        if (introducer == kExtensionIntroducer) {
+            if (++at > stream.length || !skipSubBlocks(stream, &at))
+                return false;
+            continue;
+        }
+        if (introducer != kImageSeparator)
+            return true;
+        // Left, top, width and height (two bytes each), then the flags: bit 7 a table of its own of
+        // 2^(n+1) colours of three bytes. The compressed data follows its code size.
+        constexpr std::size_t kDescriptionLength = 9;
+        if (at + kDescriptionLength > stream.length)
+            return false;
+        const uchar flags = stream.data[at + kDescriptionLength - 1];
+        at += kDescriptionLength;
+        if (flags & 0x80)
+            at += 3 * (std::size_t(1) << ((flags & 0x07) + 1));
+        if (++at > stream.length || !skipSubBlocks(stream, &at))
+            return false;
+    }
+    return at == stream.length;
 }
 
 } // namespace
@@ -111,7 +152,7 @@ void coverOutside(BoxShrink &shrink, QSize screen, QRect frame)
 GifPictureReader::GifPictureReader(const QByteArray &bytes)
     : m_stream(new Stream)
 {
-    m_stream->data = bytes.constData();
+    m_stream->data = reinterpret_cast<const uchar *>(bytes.constData());
     m_stream->length = std::size_t(bytes.size());
     int error = 0;
     m_stream->gif = DGifOpen(m_stream, &readGifBytes, &error);
@@ -129,26 +170,34 @@ GifPictureReader::~GifPictureReader()
     delete m_stream;
 }
 
-QImage GifPictureReader::read(QSize target)
+qint64 GifPictureReader::memoryFor(QSize target) const
+{
+    return kGifRowBytes + BoxShrink::memoryFor(target) + kGifFixedBytes;
+}
+
+std::expected<QImage, PictureBytes::Refusal> GifPictureReader::read(QSize target)
 {
     if (m_size.isEmpty())
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
+    const auto refusal = [this] {
+        return std::unexpected(m_stream->endedEarly ? Refusal::Incomplete : Refusal::NotAPicture);
+    };
     GifFileType *gif = m_stream->gif;
     int transparent = -1;
     if (!gifFirstFrame(gif, &transparent))
-        return {};
+        return refusal();
     const GifImageDesc &description = gif->Image;
     const QRect stored(description.Left, description.Top, description.Width, description.Height);
     const QRect frame = stored.intersected(QRect(QPoint(0, 0), m_size));
     // A frame is read whole even where it lies off the screen: one far larger than any picture is broken.
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() > PictureBytes::maxPixels)
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
     const std::array<QRgb, 256> colours
         = gifColours(description.ColorMap ? description.ColorMap : gif->SColorMap, transparent);
     const bool alpha = transparent >= 0 || frame != QRect(QPoint(0, 0), m_size);
     BoxShrink shrink(m_size, target, alpha);
     if (!shrink.isValid())
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
     std::vector<GifPixelType> indexes(std::size_t(stored.width()));
     std::vector<QRgb> row(std::size_t(stored.width()));
     const std::vector<GifRowPass> passes = description.Interlace
@@ -168,7 +217,7 @@ QImage GifPictureReader::read(QSize target)
                              {frame.width(), rowsOnScreen});
         for (int y = firstRow; y < stored.height(); y += pass.step) {
             if (DGifGetLine(gif, indexes.data(), stored.width()) != GIF_OK)
-                return {};
+                return refusal();
             if (frame.isEmpty() || stored.top() + y > frame.bottom())
                 continue;
             const int skipped = frame.left() - stored.left();
@@ -177,6 +226,8 @@ QImage GifPictureReader::read(QSize target)
             shrink.addRow(row.data());
         }
     }
-    coverOutside(shrink, m_size, frame);
+    if (!restIsWhole(*m_stream))
+        return std::unexpected(Refusal::Incomplete);
+    shrink.fillOutside(frame, 0);
     return shrink.take();
 }

@@ -31,7 +31,13 @@ QString ImageSizeGuard::notAPicture()
 
 QString ImageSizeGuard::refusalText(PictureBytes::Refusal refusal)
 {
-    if (refusal == PictureBytes::Refusal::TooLarge)
+    switch (refusal) {
+    case PictureBytes::Refusal::TooLarge:
         return QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+    case PictureBytes::Refusal::Incomplete:
+        return QStringLiteral("图片文件不完整，请重新选择");
+    case PictureBytes::Refusal::NotAPicture:
+        break;
+    }
     return notAPicture();
 }

@@ -3,10 +3,10 @@
 #include "core/utils/bmp_picture_reader.h"
 #include "core/utils/gif_picture_reader.h"
 #include "core/utils/jpeg_picture_reader.h"
+#include "core/utils/picture_memory.h"
 #include "core/utils/png_picture_reader.h"
 #include "core/utils/webp_picture_reader.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
 
@@ -18,8 +18,6 @@ using Refusal = PictureBytes::Refusal;
 
 // Bytes a pixel of every picture read here (8 bits a channel, with alpha or an unused byte).
 constexpr qint64 kResultPixelBytes = 4;
-// The widest pixel Qt decodes into (16 bits a channel, with alpha).
-constexpr qint64 kWidestQtPixelBytes = 8;
 // Telling a picture from other bytes needs no more than this of it.
 constexpr int kCheckSide = 64;
 
@@ -83,8 +81,8 @@ QImage oriented(QImage image, int orientation)
     return image;
 }
 
-// Reads a picture whose kind the reader knows: its size first, refused unread past the bound, then
-// straight at the size wanted.
+// Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
+// once the memory the read will hold is free, straight at the size wanted.
 template<typename Reader>
 std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orientation = 1)
 {
@@ -94,46 +92,19 @@ std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orient
     if (pixelsOf(stored) > PictureBytes::maxPixels)
         return std::unexpected(Refusal::TooLarge);
     // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
-    const QSize wanted = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
-    const QImage image = reader.read(withinAllocationLimit(wanted, kResultPixelBytes));
-    if (image.isNull())
-        return std::unexpected(Refusal::NotAPicture);
-    return oriented(image, orientation);
-}
-
-// Whether Qt may hold the whole picture, in the format its header says it decodes into.
-bool qtHoldsWhole(QSize stored, QImage::Format format)
-{
-    const qint64 limit = allocationLimitBytes();
-    if (limit == 0)
-        return true;
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    return pixelsOf(stored) * std::max(bits, 8) / 8 <= limit;
-}
-
-// The kinds of the offered formats no reader here takes (an animated WebP, a run-length compressed or
-// OS/2 BMP): Qt reads them whole, so only those that fit in its allocation limit.
-std::expected<QImage, Refusal> readWithQt(const QByteArray &bytes, QSize bounds)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "webp" && format != "bmp")
-        return std::unexpected(Refusal::NotAPicture);
-    const QSize stored = reader.size();
-    if (stored.isEmpty())
-        return std::unexpected(Refusal::NotAPicture);
-    if (pixelsOf(stored) > PictureBytes::maxPixels || !qtHoldsWhole(stored, reader.imageFormat()))
+    const QSize wanted
+        = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
+    const QSize target = withinAllocationLimit(wanted, kResultPixelBytes);
+    // Turning it makes a second picture of the result's size.
+    const qint64 turning = orientation == 1 ? 0 : pixelsOf(target) * kResultPixelBytes;
+    const qint64 memory = reader.memoryFor(target) + turning;
+    if (memory > PictureMemory::budget)
         return std::unexpected(Refusal::TooLarge);
-    const QSize target = withinAllocationLimit(PictureBytes::fittedWithin(stored, bounds), kWidestQtPixelBytes);
-    if (target != stored)
-        reader.setScaledSize(target);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return std::unexpected(Refusal::NotAPicture);
-    return image;
+    const PictureMemory::Share share = PictureMemory::take(memory);
+    const std::expected<QImage, Refusal> image = reader.read(target);
+    if (!image)
+        return image;
+    return oriented(*image, orientation);
 }
 
 } // namespace
@@ -168,14 +139,10 @@ std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray
     }
     case PictureKind::Webp: {
         WebpPictureReader reader(bytes);
-        if (reader.isAnimated())
-            return readWithQt(bytes, bounds);
         return readWith(reader, bounds);
     }
     case PictureKind::Bmp: {
         BmpPictureReader reader(bytes);
-        if (!reader.isSupported())
-            return readWithQt(bytes, bounds);
         return readWith(reader, bounds);
     }
     case PictureKind::Other:

@@ -15,22 +15,30 @@
 // its own (PngPictureReader, JpegPictureReader, WebpPictureReader, GifPictureReader,
 // BmpPictureReader) that brings its rows straight to the size asked for, at 8 bits a channel whatever
 // the depth it is stored at, so a few hundred kilobytes of an 8000 x 8000 screenshot never become a
-// quarter of a gigabyte of pixels. Two kinds hold more than their rows while they are read, bounded by
-// the picture's size: a progressive JPEG its coefficients (two bytes a pixel of each component) and a
-// lossless WebP its pixels (four bytes a pixel). Its size is read from its header first, and a header
-// that claims more than maxPixels is refused unread: a few hundred bytes can claim billions of pixels,
-// and even a scaled read goes through every one of them. The result is never larger than Qt's own
+// quarter of a gigabyte of pixels. Every pixel of a picture returned is the picture's own or a fill
+// its format defines (transparent where a GIF's or a moving WebP's first frame or a run-length BMP's
+// codes leave the canvas uncovered): a picture whose data ends before its last row is refused, never
+// shown with what the memory held before.
+//
+// Its size is read from its header first, and a header that claims more than maxPixels is refused
+// unread: a few hundred bytes can claim billions of pixels, and even a scaled read goes through every
+// one of them. The reader then says from the header what the read will hold at most (its rows, the
+// result, and for some kinds a buffer of the whole picture: a progressive JPEG's coefficients, a
+// lossless WebP's pixels); that much is taken from the memory all reads at once share
+// (PictureMemory) before the read starts, waiting while other reads hold it, and a read that would
+// need more than the whole of it is refused as too large. The result is never larger than Qt's own
 // allocation limit allows for one picture.
 //
-// Pure and free of shared state: workers call it at the same time.
+// Workers call it at the same time; what they share is the memory budget alone.
 class PictureBytes
 {
 public:
     enum class Refusal {
         NotAPicture,
-        // More pixels than maxPixels, or, in a kind that only Qt reads and only whole (an animated WebP,
-        // a compressed BMP), more than Qt may hold.
+        // More pixels than maxPixels, or more memory to read than all reads at once may hold.
         TooLarge,
+        // The picture's data ends before its last row: a file cut short.
+        Incomplete,
     };
 
     static constexpr qint64 maxPixels = 100'000'000;

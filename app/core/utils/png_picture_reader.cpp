@@ -17,17 +17,29 @@ struct PngPictureReader::Stream
     std::size_t at = 0;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    // The data ended before the picture did.
+    bool endedEarly = false;
 
     ~Stream() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
 namespace {
 
+using Refusal = PictureBytes::Refusal;
+
+// Bytes a pixel of the widest row libpng keeps (16 bits a channel, with alpha), two of which it keeps:
+// the row and the one before it, which its filters read.
+constexpr qint64 kPngWidestPixelBytes = 8;
+// Its buffers beside the rows (the inflater's window and state, the chunk being read).
+constexpr qint64 kPngFixedBytes = qint64(1) << 20;
+
 void readPngBytes(png_structp png, png_bytep out, std::size_t length)
 {
     auto *stream = static_cast<PngPictureReader::Stream *>(png_get_io_ptr(png));
-    if (length > stream->length - stream->at)
+    if (length > stream->length - stream->at) {
+        stream->endedEarly = true;
         png_error(png, "the picture ends early");
+    }
     std::memcpy(out, stream->data + stream->at, length);
     stream->at += length;
 }
@@ -44,6 +56,9 @@ bool readPngHeader(PngPictureReader::Stream *stream)
     if (setjmp(png_jmpbuf(stream->png)))
         return false;
     png_set_read_fn(stream->png, stream, &readPngBytes);
+    // The size is judged here (PictureBytes), not by libpng's own limit of a million pixels a side,
+    // which would make a picture too large "no picture".
+    png_set_user_limits(stream->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(stream->png, stream->info);
     return true;
 }
@@ -106,20 +121,26 @@ PngPictureReader::PngPictureReader(const QByteArray &bytes)
 
 PngPictureReader::~PngPictureReader() = default;
 
-QImage PngPictureReader::read(QSize target)
+qint64 PngPictureReader::memoryFor(QSize target) const
+{
+    const qint64 width = m_size.width();
+    return width * (2 * kPngWidestPixelBytes + 4) + BoxShrink::memoryFor(target) + kPngFixedBytes;
+}
+
+std::expected<QImage, PictureBytes::Refusal> PngPictureReader::read(QSize target)
 {
     if (m_size.isEmpty())
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
     png_structp png = m_stream->png;
     png_infop info = m_stream->info;
     const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0
                        || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
     if (!setUpPngRows(m_stream.get()))
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
     BoxShrink shrink(m_size, target, alpha);
     if (!shrink.isValid())
-        return {};
+        return std::unexpected(Refusal::NotAPicture);
     // One row of the widest pass: libpng gives an interlaced picture's passes as small pictures of their
     // own (it is not asked to put them together), whose pixels have known places in the whole.
     std::vector<png_byte> row(std::size_t(m_size.width()) * 4);
@@ -141,7 +162,7 @@ QImage PngPictureReader::read(QSize target)
     for (const PngPass &pass : passes) {
         shrink.beginPass(pass.start, pass.step, pass.count);
         if (!readPngPass(m_stream.get(), &shrink, row.data(), pass.count.height()))
-            return {};
+            return std::unexpected(m_stream->endedEarly ? Refusal::Incomplete : Refusal::NotAPicture);
     }
     return shrink.take();
 }

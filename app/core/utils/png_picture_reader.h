@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/utils/picture_bytes.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
+#include <expected>
 #include <memory>
 
 // Reads a PNG picture through libpng, a row at a time into the size it is wanted at (BoxShrink): every
 // kind (grey, palette, RGB, with or without alpha, 1 to 16 bits a channel, interlaced or not) is brought
-// to 8 bits a channel as its rows come, so a picture is never held whole at its own depth.
+// to 8 bits a channel as its rows come, so a picture is never held whole at its own depth. libpng holds
+// two rows of it at its own depth, which a picture one row of millions of pixels makes large: memoryFor
+// counts them.
 class PngPictureReader
 {
 public:
@@ -20,8 +25,10 @@ public:
 
     // The picture's size by its header; empty when the bytes are no readable PNG.
     QSize size() const { return m_size; }
-    // The picture brought to `target` (at most its size), or a null image when its data is broken.
-    QImage read(QSize target);
+    // What read(target) holds at most, the result included, in bytes.
+    qint64 memoryFor(QSize target) const;
+    // The picture brought to `target` (at most its size), or why it gives none.
+    std::expected<QImage, PictureBytes::Refusal> read(QSize target);
 
     struct Stream;
 

@@ -27,25 +27,36 @@ QCoro::Task<std::optional<QString>> pickDiaryImageFile(QPointer<QWidget> context
 }
 
 // What a picture picked from a file and one pasted from the clipboard are told apart by: the notices for
-// bytes that are no picture and for a picture too large to decode, and the one before an upload's
-// failure text.
+// bytes that are no picture, for a picture too large to decode and for one cut short, and the one
+// before an upload's failure text.
 struct PictureSource
 {
     QString notAPicture;
     QString tooLarge;
+    QString incomplete;
     QString failedUpload;
 
     QString refusal(PictureBytes::Refusal why) const
     {
-        return why == PictureBytes::Refusal::TooLarge ? tooLarge : notAPicture;
+        switch (why) {
+        case PictureBytes::Refusal::TooLarge:
+            return tooLarge;
+        case PictureBytes::Refusal::Incomplete:
+            return incomplete;
+        case PictureBytes::Refusal::NotAPicture:
+            break;
+        }
+        return notAPicture;
     }
 };
 
 const PictureSource kPickedFile{QStringLiteral("所选的文件不是图片，没有上传"),
                                 QStringLiteral("所选的图片尺寸过大，没有上传"),
+                                QStringLiteral("所选的图片文件不完整，没有上传"),
                                 QStringLiteral("图片上传失败: ")};
 const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图片，没有上传"),
                                 QStringLiteral("剪贴板中的图片尺寸过大，没有上传"),
+                                QStringLiteral("剪贴板中的图片不完整，没有上传"),
                                 QStringLiteral("粘贴图片失败: ")};
 
 // Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture, or

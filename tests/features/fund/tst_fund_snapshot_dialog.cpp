@@ -739,6 +739,12 @@ private slots:
         QTest::newRow("8000 x 8000") << LargePictures::png(QSize(8000, 8000), Qt::white) << QString();
         QTest::newRow("claiming 60000 x 60000") << LargePictures::pngClaiming(QSize(60000, 60000))
                                                 << QStringLiteral("图片尺寸过大，请压缩或裁剪后再上传");
+        // Mend: it was sent, half grey.
+        const QByteArray photo = LargePictures::jpegInQuarters(
+            QSize(8000, 8000), {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200), QColor(220, 220, 60)},
+            false, 6);
+        QTest::newRow("the first half of an 8000 x 8000 photo")
+            << photo.left(photo.size() / 2) << QStringLiteral("图片文件不完整，请重新选择");
     }
 
     void aPictureOfManyMegapixels()

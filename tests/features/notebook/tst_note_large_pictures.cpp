@@ -1,3 +1,4 @@
+#include "core/utils/picture_memory.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 #include "shared/rich_text/diary_image_embed_builder.h"
@@ -14,6 +15,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
 #include "support/posted_work.h"
+#include "support/resident_peak.h"
 #include "support/test_main.h"
 
 #include <QClipboard>
@@ -31,6 +33,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -55,6 +59,33 @@ QByteArray noisyLargePicture()
 {
     static const QByteArray bytes = LargePictures::png(QSize(8000, 8000), QColor(0x33, 0x66, 0x99), 40);
     return bytes;
+}
+
+const LargePictures::Quarters kLargeNoteQuarters{QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),
+                                                 QColor(220, 220, 60)};
+
+// 7000 x 7000, progressive: read, its coefficients take about 150 MB.
+QByteArray progressiveLargePicture()
+{
+    static const QByteArray bytes = LargePictures::jpegInQuarters(QSize(7000, 7000), kLargeNoteQuarters, true);
+    return bytes;
+}
+
+// A note of the pictures at these addresses, one after the other.
+QJsonObject noteOfPictures(const QStringList &addresses)
+{
+    QJsonArray operations;
+    for (const QString &address : addresses)
+        operations.append(QJsonObject{{"insert", QJsonObject{{"image", address}}}});
+    operations.append(QJsonObject{{"insert", "\n"}});
+    return {{"id", 1},
+            {"directoryId", QJsonValue::Null},
+            {"title", "六张大图"},
+            {"content", QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact))},
+            {"diaryDate", QDateTime(QDate(2026, 12, 1), QTime(20, 0)).toMSecsSinceEpoch()},
+            {"dateStr", "2026-12-01"},
+            {"stocks", QJsonArray{}},
+            {"isPinned", 0}};
 }
 
 } // namespace
@@ -110,11 +141,22 @@ private slots:
     void aLargePictureGoesIntoTheNote_data()
     {
         QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<bool>("noisy");
-        QTest::newRow("pasted, under 1 MiB") << true << false;
-        QTest::newRow("pasted, over 1 MiB") << true << true;
-        QTest::newRow("inserted from a file, under 1 MiB") << false << false;
-        QTest::newRow("inserted from a file, over 1 MiB") << false << true;
+        QTest::newRow("pasted, under 1 MiB") << true << flatLargePicture() << false;
+        QTest::newRow("pasted, over 1 MiB") << true << noisyLargePicture() << true;
+        QTest::newRow("inserted from a file, under 1 MiB") << false << flatLargePicture() << false;
+        QTest::newRow("inserted from a file, over 1 MiB") << false << noisyLargePicture() << true;
+        // Mend: Qt read them whole, within its limit, and they were "no picture".
+        QTest::newRow("pasted, a run-length bmp")
+            << true << LargePictures::bmpRunLengthInQuarters(QSize(8000, 8000), kLargeNoteQuarters, 8) << false;
+        QTest::newRow("inserted from a file, a moving webp")
+            << false
+            << LargePictures::movingWebp(QSize(8000, 8000),
+                                         {{QPoint(0, 0), LargePictures::losslessWebp(QSize(8000, 8000), Qt::white)},
+                                          {QPoint(0, 0), LargePictures::losslessWebp(QSize(8000, 8000), Qt::red)}},
+                                         false)
+            << false;
     }
 
     // Mend: Qt refuses to hold 8000 x 8000 pixels decoded (256 MB), and the picture was refused with
@@ -122,8 +164,8 @@ private slots:
     void aLargePictureGoesIntoTheNote()
     {
         QFETCH(bool, pasted);
+        QFETCH(QByteArray, picture);
         QFETCH(bool, noisy);
-        const QByteArray picture = noisy ? noisyLargePicture() : flatLargePicture();
         QCOMPARE(picture.size() > largeNoteOneMiB, noisy);
         QTemporaryDir folder;
         openForEditing();
@@ -237,30 +279,93 @@ private slots:
             QCOMPARE(page()->controller()->plainText(), QStringLiteral("复盘\n"));
     }
 
-    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge_data()
+    void aPictureThatCannotGoInIsRefusedSayingWhy_data()
     {
         QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("pasted") << true << "剪贴板中的图片尺寸过大，没有上传";
-        QTest::newRow("inserted from a file") << false << "所选的图片尺寸过大，没有上传";
+        // Its header claims 60000 x 60000 in a few dozen bytes: nothing of it is decoded.
+        const QByteArray bomb = LargePictures::pngClaiming(QSize(60000, 60000));
+        QTest::newRow("pasted, claiming 60000 x 60000") << true << bomb << "剪贴板中的图片尺寸过大，没有上传";
+        QTest::newRow("inserted from a file, claiming 60000 x 60000")
+            << false << bomb << "所选的图片尺寸过大，没有上传";
+        // Mend: "剪贴板中的内容不是图片，没有上传".
+        QTest::newRow("pasted, (2^31 - 1) x 1")
+            << true << LargePictures::pngClaiming(QSize(std::numeric_limits<int>::max(), 1))
+            << "剪贴板中的图片尺寸过大，没有上传";
+        // Mend: it went in and up as it was, shown half grey.
+        const QByteArray photo = LargePictures::jpegInQuarters(QSize(8000, 8000), kLargeNoteQuarters, false, 6);
+        QTest::newRow("pasted, the first half of a photo")
+            << true << photo.left(photo.size() / 2) << "剪贴板中的图片不完整，没有上传";
+        QTest::newRow("inserted from a file, the first half of a photo")
+            << false << photo.left(photo.size() / 2) << "所选的图片文件不完整，没有上传";
     }
 
-    // Its header claims 60000 x 60000 in a few dozen bytes: nothing of it is decoded, nothing is sent,
-    // and the user is told why rather than that it is no picture.
-    void aPictureClaimingBillionsOfPixelsIsRefusedAsTooLarge()
+    // Given a picture that cannot go into the note, when it is pasted or inserted, then nothing is sent
+    // and the user is told why (too large, cut short) rather than that it is no picture.
+    void aPictureThatCannotGoInIsRefusedSayingWhy()
     {
         QFETCH(bool, pasted);
+        QFETCH(QByteArray, picture);
         QFETCH(QString, notice);
-        const QByteArray bomb = LargePictures::pngClaiming(QSize(60000, 60000));
         QTemporaryDir folder;
         openForEditing();
 
-        putIntoTheNote(pasted, folder, bomb);
+        putIntoTheNote(pasted, folder, picture);
 
         QTRY_COMPARE(FloatingNotes::shown(m_host.get()), QStringList{notice});
         // The refusal is the paste's or the insertion's last step: nothing can follow it.
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("复盘\n"));
         QCOMPARE(server().requestsTo("POST", largeNoteUploadPath).size(), 0);
+    }
+
+    // Given a note of six progressive 7000 x 7000 pictures, whose answers come at once, when it is opened,
+    // then each picture shows, and the program's memory rises by no more than what all picture reads at
+    // once may hold, with the pictures shown and the page. Mend: read side by side, each within its own
+    // bound, they took the program from 82 MB to 1.7-1.8 GB.
+    void aNoteOfSixLargePicturesHoldsNoMoreThanThePicturesBudget()
+    {
+        QStringList addresses;
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            m_stored.insert(name, progressiveLargePicture());
+            addresses.append(m_fixture->server->baseOrigin() + largeNotePicturesPrefix + name);
+        }
+        server().setReply("GET", largeNoteListPath, FakeReply::envelope(QJsonArray{noteOfPictures(addresses)}));
+        server().setPrefixHandler("GET", largeNotePicturesPrefix, [this](const RecordedRequest &request) {
+            return FakeReply::raw(200, m_stored.value(request.path.mid(largeNotePicturesPrefix.size())), "image/jpeg")
+                .heldBack();
+        });
+        openNotebook();
+        const ResidentPeak peak;
+
+        page()->viewDiary(1);
+        QTRY_VERIFY2_WITH_TIMEOUT(server().heldCount() == 6, "the note's six pictures were not all asked for",
+                                  kLargeNoteDecodeWaitMs);
+        server().releaseHeld();
+
+        const auto allRead = [&] {
+            return std::none_of(addresses.begin(), addresses.end(), [&](const QString &address) {
+                return loader()->picture(address).status == DiaryImageLoader::Status::Loading;
+            });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(allRead(), "the note's pictures were never all read", kLargeNoteDecodeWaitMs);
+        const qint64 rise = peak.rise();
+        for (const QString &address : addresses) {
+            QCOMPARE(loader()->picture(address).status, DiaryImageLoader::Status::Loaded);
+            QCOMPARE(loader()->picture(address).image.size(), QSize(1080, 1080));
+        }
+        qInfo("resident memory rose %.1f MiB while the note's pictures were read", double(rise) / 1048576);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's shadow and quarantine are counted with the reading's own memory");
+#endif
+        if (!peak.isAvailable())
+            QSKIP("this kernel does not let the process reset its peak resident memory");
+        const qint64 shown = 6 * qint64(1080) * 1080 * 4;
+        const qint64 bound = PictureMemory::budget + shown + 96 * 1048576;
+        QVERIFY2(rise <= bound, qPrintable(QStringLiteral("rose %1 MiB, bound %2 MiB")
+                                               .arg(rise / 1048576)
+                                               .arg(bound / 1048576)));
     }
 
 private:
@@ -272,7 +377,7 @@ private:
         return DiaryImageEmbedBuilder::of(page()->controller()->document())->loader();
     }
 
-    void openForEditing()
+    void openNotebook()
     {
         m_host = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_host.get());
@@ -283,6 +388,11 @@ private:
         m_host->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
         QTRY_VERIFY2(!page()->isLoading() && page()->diaries().size() == 1, "the notebook never loaded");
+    }
+
+    void openForEditing()
+    {
+        openNotebook();
         page()->viewDiary(1);
         page()->enterEdit();
         editor()->editor()->setFocus();
