@@ -17,6 +17,7 @@
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "support/click_readiness.h"
 #include "support/note_list_probe.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/table/fluent_table_base.h"
@@ -64,20 +65,22 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-void click(QWidget *widget, QPoint at = QPoint())
+void click(const ClickSpot &spot)
 {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.at.value_or(spot.widget->rect().center()));
 }
 
-void type(AuthTextField *field, const QString &text)
+// A widget to click at its middle, whole in view.
+std::optional<ClickSpot> middleOf(QWidget *widget)
 {
-    field->lineEdit()->setFocus();
-    QTest::keyClicks(field->lineEdit(), text);
+    if (!widget)
+        return std::nullopt;
+    return ClickSpot{widget, std::nullopt};
 }
 
 // Where the first line of the first row's cell of `column` is in the viewport of the table of the shown
 // page `Page` (the stock or the fund positions tab), once that row is on screen.
-template <typename Page> std::optional<TableSpot> firstLineOf(int column)
+template <typename Page> std::optional<ClickSpot> firstLineOf(int column)
 {
     auto *page = shown<Page>();
     FluentTableBase *table = page ? page->template findChild<FluentTableBase *>() : nullptr;
@@ -91,17 +94,21 @@ template <typename Page> std::optional<TableSpot> firstLineOf(int column)
     const QPoint at = rect.topLeft() + cell->firstLineRect().center();
     if (!table->view()->viewport()->rect().contains(at))
         return std::nullopt;
-    return TableSpot{table->view()->viewport(), at};
+    return ClickSpot{table->view()->viewport(), at};
 }
 
 // A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
-// would close it, so that it covers none of the screens.
-void closeReminders()
+// would close it, so that it covers none of the screens. Gives how many were closed.
+int closeReminders()
 {
+    int closed = 0;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->objectName() == QLatin1String("reminderAlertDialog"))
+        if (window->isVisible() && window->objectName() == QLatin1String("reminderAlertDialog")) {
             QTest::keyClick(window, Qt::Key_Escape);
+            ++closed;
+        }
     }
+    return closed;
 }
 
 // The selected account's figures are in, with no load of them running.
@@ -112,7 +119,7 @@ bool figuresShown()
 }
 
 // The first note of the list the notebook shows, with the point in the list's viewport where it is.
-std::optional<std::pair<QWidget *, QPoint>> topNote(QWidget *notebook)
+std::optional<ClickSpot> topNote(QWidget *notebook)
 {
     NoteListView *list = NoteListProbe::shownList(notebook);
     const QList<NoteListRow> rows = NoteListProbe::rows(notebook);
@@ -121,7 +128,32 @@ std::optional<std::pair<QWidget *, QPoint>> topNote(QWidget *notebook)
     const std::optional<QRect> rect = NoteListProbe::rowRect(notebook, rows.first().noteId);
     if (!rect)
         return std::nullopt;
-    return std::pair<QWidget *, QPoint>(list->viewport(), rect->center());
+    return ClickSpot{list->viewport(), rect->center()};
+}
+
+// The windows shown beside the main window (dialogs, reminders), as "objectName (Class)".
+QString otherWindows(const QWidget *main)
+{
+    QStringList names;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != main && window->isVisible() && window->windowType() != Qt::ToolTip)
+            names.append(
+                QStringLiteral("%1 (%2)").arg(window->objectName(), window->metaObject()->className()));
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+// An account tab as the tour found it, to say why a click on it changed nothing.
+QString tabState(const QAbstractButton *tab)
+{
+    if (!tab)
+        return QStringLiteral("gone");
+    const QByteArray holder = ClickReadiness::heldBy(tab);
+    return QStringLiteral("\"%1\", %2, %3, %4, held by %5")
+        .arg(tab->text(), tab->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+             tab->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+             tab->isChecked() ? QStringLiteral("checked") : QStringLiteral("not checked"),
+             holder.isEmpty() ? QStringLiteral("no dialog") : QString::fromUtf8(holder));
 }
 
 } // namespace
@@ -141,21 +173,19 @@ bool DemoTour::run()
 
 bool DemoTour::signIn()
 {
-    AuthTextField *phone = nullptr;
-    AuthTextField *password = nullptr;
-    QAbstractButton *login = nullptr;
     if (!waitFor(
-            [&] {
-                phone = shown<AuthTextField>(QStringLiteral("phoneField"));
-                password = shown<AuthTextField>(QStringLiteral("passwordField"));
-                login = shown<QAbstractButton>(QStringLiteral("loginButton"));
-                return phone && password && login;
+            [] {
+                return shown<AuthTextField>(QStringLiteral("phoneField"))
+                       && shown<AuthTextField>(QStringLiteral("passwordField"))
+                       && shown<QAbstractButton>(QStringLiteral("loginButton"));
             },
             QStringLiteral("the sign-in page")))
         return false;
-    type(phone, m_options.phone);
-    type(password, m_options.password);
-    click(login);
+    if (!type(QStringLiteral("phoneField"), m_options.phone)
+        || !type(QStringLiteral("passwordField"), m_options.password)
+        || !press([] { return shown<QAbstractButton>(QStringLiteral("loginButton")); },
+                  QStringLiteral("the sign-in button")))
+        return false;
     std::printf("demo tour: signing in as %s\n", qPrintable(m_options.phone));
     return true;
 }
@@ -172,13 +202,9 @@ bool DemoTour::showMainScreen()
 
 // Clicks the first line of a cell (a name, a code) in the first row of a table once the account's figures
 // and that row are shown.
-bool DemoTour::clickFirstRow(const std::function<std::optional<TableSpot>()> &firstLine, const QString &what)
+bool DemoTour::clickFirstRow(const std::function<std::optional<ClickSpot>()> &firstLine, const QString &what)
 {
-    std::optional<TableSpot> spot;
-    if (!waitFor([&] { return figuresShown() && (spot = firstLine()).has_value(); }, what))
-        return false;
-    click(spot->viewport, spot->at);
-    return true;
+    return clickWhenReady([&] { return figuresShown() ? firstLine() : std::nullopt; }, what);
 }
 
 // Clicks the close button of the shown dialog and waits until it is gone.
@@ -252,16 +278,13 @@ bool DemoTour::showNotebook()
     if (!press([] { return shown<QAbstractButton>(QStringLiteral("notebookButton")); },
                QStringLiteral("the notebook button")))
         return false;
-    std::optional<std::pair<QWidget *, QPoint>> note;
-    if (!waitFor(
-            [&] {
+    if (!clickWhenReady(
+            [] {
                 auto *notebook = shown<EnlightenmentDiaryPage>();
-                note = notebook ? topNote(notebook) : std::nullopt;
-                return note.has_value();
+                return notebook ? topNote(notebook) : std::nullopt;
             },
             QStringLiteral("the notebook's notes")))
         return false;
-    click(note->first, note->second);
     const bool opened = waitFor(
         [] {
             auto *title = shown<QLabel>(QStringLiteral("readerTitle"));
@@ -302,21 +325,32 @@ bool DemoTour::browseRecentNotes()
     constexpr int notches = 60;
     const QPointF middle = QRectF(list->viewport()->rect()).center();
     for (int notch = 0; notch < notches; ++notch) {
+        if (!waitUntil([list] { return ClickReadiness::heldBy(list->viewport()).isEmpty(); },
+                       QStringLiteral("the list of 最近更新 to be free of dialogs"),
+                       [list] { return QString::fromUtf8(ClickReadiness::heldBy(list->viewport())); }))
+            return false;
         QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(list->viewport(), &wheel);
         QApplication::processEvents();
     }
     const qint64 scrolled = timer.elapsed();
-    const QModelIndex index = list->indexAt(middle.toPoint());
-    const QString title = index.data().toString();
-    if (!index.isValid()) {
-        m_failure = QStringLiteral("no note in the middle of the scrolled list");
+    QString title;
+    QPoint clicked;
+    const std::optional<ClickSpot> note = clickable(
+        [&]() -> std::optional<ClickSpot> {
+            const QModelIndex index = list->indexAt(middle.toPoint());
+            if (!index.isValid())
+                return std::nullopt;
+            title = index.data().toString();
+            clicked = list->visualRect(index).center();
+            return ClickSpot{list->viewport(), clicked};
+        },
+        QStringLiteral("a note in the middle of the scrolled list"));
+    if (!note)
         return false;
-    }
     timer.restart();
-    const QPoint clicked = list->visualRect(index).center();
-    click(list->viewport(), clicked);
+    click(*note);
     const bool opened = waitFor(
         [&] {
             auto *shownTitle = shown<QLabel>(QStringLiteral("readerTitle"));
@@ -377,12 +411,18 @@ bool DemoTour::selectFundAccount()
             accounts.append(tab->property("accountId").toLongLong());
     }
     for (const qint64 id : accounts) {
-        QAbstractButton *tab = nullptr;
-        if (!waitFor([&] { return (tab = tabOf(id)) != nullptr; }, QStringLiteral("the account tabs")))
+        if (!clickWhenReady([&] { return middleOf(tabOf(id)); },
+                            QStringLiteral("the tab of account %1").arg(id), true))
             return false;
-        click(tab);
+        const auto seen = [&] {
+            const std::optional<qint64> selected = dashboard->selectedAccountId();
+            return QStringLiteral("the selected account is %1; the tab of account %2 clicked: %3")
+                .arg(selected ? QString::number(*selected) : QStringLiteral("none"))
+                .arg(id)
+                .arg(tabState(tabOf(id)));
+        };
         if (!waitFor([&] { return dashboard->selectedAccountId() == id; },
-                     QStringLiteral("an account tab to open")))
+                     QStringLiteral("an account tab to open"), seen))
             return false;
         if (dashboard->selectedAccountFacts().isFund)
             return true;
@@ -391,29 +431,97 @@ bool DemoTour::selectFundAccount()
     return false;
 }
 
-bool DemoTour::waitFor(const std::function<bool()> &shown, const QString &what)
+bool DemoTour::waitFor(const std::function<bool()> &shown, const QString &what, const Seen &seen)
 {
-    const bool reached = QTest::qWaitFor(
+    return waitUntil(
         [&] {
-            closeReminders();
             if (!shown())
                 return false;
-            // What is found after the settling turn is what gets clicked or pictured.
+            // What is found after the settling turn is what gets pictured.
             settle();
             return shown();
         },
+        what, seen);
+}
+
+// Reminders are closed at every turn of the wait, before `done` is looked at: a reminder that comes up in a
+// turn holds the window until the next, so a spot found free is clicked before any can come.
+bool DemoTour::waitUntil(const std::function<bool()> &done, const QString &what, const Seen &seen)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int reminders = 0;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            reminders += closeReminders();
+            return done();
+        },
         int(std::max<qint64>(0, m_deadline.remainingTime())));
-    if (!reached)
-        m_failure = QStringLiteral("%1 did not show within %2 s").arg(what).arg(m_options.limitSeconds);
+    if (!reached) {
+        m_failure = QStringLiteral("%1 did not show within %2 s (the step waited %3 s; %4; reminders closed "
+                                   "meanwhile: %5; other windows shown: %6)")
+                        .arg(what)
+                        .arg(m_options.limitSeconds)
+                        .arg(waited.elapsed() / 1000)
+                        .arg(seen ? seen() : QStringLiteral("nothing more to say"))
+                        .arg(reminders)
+                        .arg(otherWindows(m_window));
+    }
     return reached;
+}
+
+bool DemoTour::clickWhenReady(const std::function<std::optional<ClickSpot>()> &find, const QString &what,
+                              bool scroll)
+{
+    const std::optional<ClickSpot> spot = clickable(find, what, scroll);
+    if (spot)
+        click(*spot);
+    return spot.has_value();
+}
+
+// The spot once a user's click would reach it; the caller clicks it before the event loop runs again.
+std::optional<ClickSpot> DemoTour::clickable(const std::function<std::optional<ClickSpot>()> &find,
+                                             const QString &what, bool scroll)
+{
+    ClickReadiness readiness(scroll);
+    std::optional<ClickSpot> spot;
+    const bool ready = waitUntil(
+        [&] {
+            spot = find();
+            if (!spot)
+                return false;
+            return spot->at ? readiness.ready(spot->widget, *spot->at) : readiness.ready(spot->widget);
+        },
+        what,
+        [&] {
+            return spot ? QStringLiteral("not clicked: %1").arg(QString::fromUtf8(readiness.why()))
+                        : QStringLiteral("not found");
+        });
+    return ready ? spot : std::nullopt;
 }
 
 bool DemoTour::press(const std::function<QAbstractButton *()> &find, const QString &what)
 {
-    QAbstractButton *button = nullptr;
-    if (!waitFor([&] { return (button = find()) != nullptr; }, what))
+    return clickWhenReady([&] { return middleOf(find()); }, what);
+}
+
+// Into the sign-in page's field named `fieldName`, once its keys would reach it.
+bool DemoTour::type(const QString &fieldName, const QString &text)
+{
+    ClickReadiness readiness;
+    QLineEdit *edit = nullptr;
+    const bool ready = waitUntil(
+        [&] {
+            auto *field = shown<AuthTextField>(fieldName);
+            edit = field ? field->lineEdit() : nullptr;
+            return edit && readiness.ready(edit);
+        },
+        QStringLiteral("the sign-in field %1").arg(fieldName),
+        [&] { return QString::fromUtf8(readiness.why()); });
+    if (!ready)
         return false;
-    click(button);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
     return true;
 }
 

@@ -11,17 +11,20 @@
 class QAbstractButton;
 class QWidget;
 
-// A point to click in a table's viewport.
-struct TableSpot
+// Where to click: a widget, whole in view, at its middle, or a point of it in view (a row in a table's
+// viewport).
+struct ClickSpot
 {
-    QWidget *viewport = nullptr;
-    QPoint at;
+    QWidget *widget = nullptr;
+    std::optional<QPoint> at;
 };
 
 // Walks through the demo as a new user would, for a machine without a display: signs the demo user in
 // through the sign-in page, then opens the main screen, a held stock's k-line chart and quote chart, the
 // account overview, the notebook with its newest note and a fund's detail page, each by the click a user
-// makes, waits until each shows its data and saves a picture of the window then.
+// makes, waits until each shows its data and saves a picture of the window then. Each click and each key
+// waits until a user's hand would reach its target (ClickReadiness): a click sent while a reminder that came
+// up meanwhile holds the window, or on a row still being laid out, would be lost.
 class DemoTour
 {
 public:
@@ -50,13 +53,24 @@ private:
     bool browseRecentNotes();
     bool showFundDetail();
     bool selectFundAccount();
-    bool clickFirstRow(const std::function<std::optional<TableSpot>()> &firstLine, const QString &what);
+    bool clickFirstRow(const std::function<std::optional<ClickSpot>()> &firstLine, const QString &what);
     template <typename Dialog> bool closeShown(const QString &what);
 
-    // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
-    bool waitFor(const std::function<bool()> &shown, const QString &what);
+    // What the tour saw when a wait gave up, added to its failure.
+    using Seen = std::function<QString()>;
+    // Lets the application run until `shown` holds, the shown widgets laid out; false, with the failure set,
+    // when the tour's time is up.
+    bool waitFor(const std::function<bool()> &shown, const QString &what, const Seen &seen = {});
+    // Waits until a user's click would reach the spot `find` gives, and clicks it in that turn.
+    bool clickWhenReady(const std::function<std::optional<ClickSpot>()> &find, const QString &what,
+                        bool scroll = false);
+    std::optional<ClickSpot> clickable(const std::function<std::optional<ClickSpot>()> &find,
+                                       const QString &what, bool scroll = false);
     // Waits for the button `find` gives and clicks it.
     bool press(const std::function<QAbstractButton *()> &find, const QString &what);
+    bool type(const QString &fieldName, const QString &text);
+    // Lets the application run until `done` holds, closing reminders at every turn.
+    bool waitUntil(const std::function<bool()> &done, const QString &what, const Seen &seen);
     bool save(const QString &fileName);
 
     QWidget *m_window;
