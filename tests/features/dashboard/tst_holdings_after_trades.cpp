@@ -17,7 +17,10 @@
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/account_name_line.h"
+#include "shared/widgets/modal_backdrop.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -269,6 +272,54 @@ class HoldingsAfterTradesTest : public QObject
         QVERIFY2(ring && ring->isVisible(), "the clicked button turns its ring");
         for (int other = 0; other < 4; ++other)
             QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
+    }
+
+    // The bar's wait has ended: every button takes a click again and the clicked one shows its label.
+    void verifyTheBarNoLongerWaits(int place, const QString &label)
+    {
+        QWidget *ring = actionButton(place)->findChild<QWidget *>(QStringLiteral("openerWaitRing"));
+        QVERIFY2(!ring || !ring->isVisible(), "the clicked button turns its ring no more");
+        QCOMPARE(actionButton(place)->text(), label);
+        for (int other = 0; other < 4; ++other)
+            QVERIFY2(actionButton(other)->isEnabled(), "the bar takes clicks again");
+    }
+
+    // A click on the name of the item's row in a holdings tab, which opens the stock's k-line chart or the
+    // fund's detail page over the tab.
+    void clickTheHoldingsName(QWidget *tab, int item)
+    {
+        auto *funds = qobject_cast<FundPositionPage *>(tab);
+        const int column = funds ? int(FundPositionColumns::Name) : int(PositionColumns::MarketValue);
+        QRect cell;
+        QTRY_VERIFY2(!(cell = StockTabRows::visibleCell(tab, item, column)).isEmpty(), "the name is shown");
+        const QRect name = funds ? funds->cellOf(item, column)->firstLineRect()
+                                 : qobject_cast<PositionPage *>(tab)->cellOf(item, column)->firstLineRect();
+        QTest::mouseClick(StockTabRows::view(tab)->viewport(), Qt::LeftButton, {}, cell.topLeft() + name.center());
+    }
+
+    // The dialog shown over the window that holds a page of kind T.
+    template <typename T> static OverlayDialog *overlayHolding()
+    {
+        T *page = visibleOfKind<T>();
+        return page ? qobject_cast<OverlayDialog *>(page->window()) : nullptr;
+    }
+
+    // What the dialog over the window shows of `part` behind its panel, as pictured when it opened.
+    static QImage picturedBehind(OverlayDialog *over, QWidget *part)
+    {
+        const QRect area(part->mapTo(part->window(), QPoint(0, 0)), part->size());
+        QWidget *panel = over->panel();
+        panel->hide();
+        const QImage picture = over->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+        panel->show();
+        return picture;
+    }
+
+    // `part` as the window shows it now, dimmed as a dialog over it shows it.
+    static QImage dimmedNow(QWidget *part)
+    {
+        const QRect area(part->mapTo(part->window(), QPoint(0, 0)), part->size());
+        return ModalBackdrop::dimmedPicture(part->window()).copy(area).toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
     // Lets every held answer go, now that the step that needed it held is asserted.
@@ -808,11 +859,18 @@ private slots:
         QTest::newRow("同步减仓, another page") << "同步减仓" << "page";
         QTest::newRow("a row's 卖出, another page") << "row 卖出" << "page";
         QTest::newRow("a fund row's 减仓, another page") << "row 减仓" << "page";
+        QTest::newRow("卖出, the stock's k-line chart") << "卖出" << "name";
+        QTest::newRow("a row's 卖出, the stock's k-line chart") << "row 卖出" << "name";
+        QTest::newRow("a row's 录入除权, the stock's k-line chart") << "row 录入除权" << "name";
+        QTest::newRow("同步减仓, the fund's detail page") << "同步减仓" << "name";
+        QTest::newRow("a fund row's 减仓, the fund's detail page") << "row 减仓" << "name";
     }
 
     // Given a trade whose reload of the holdings has not answered yet and an opening waiting for that
-    // reload, when the user leaves the account or the tab it was asked for, then the wait ends at once and,
-    // once the holdings come, nothing opens.
+    // reload, when the user leaves the account or the tab it was asked for, or opens a page over the tab
+    // (the name of a row: the stock's k-line chart, the fund's detail page), then the wait ends at once, its
+    // ring gone from the window and from the picture of it behind the page, and, once the holdings come,
+    // nothing opens, over the page or after it closes.
     void aWaitEndsOnceItsAccountOrTabIsLeft()
     {
         QFETCH(QString, opener);
@@ -837,7 +895,7 @@ private slots:
             QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
             m_held.insert(kHeldPositionsPath);
             recordTrade(1, "600519", "100");
-            if (row)
+            if (row || leaving == QStringLiteral("name"))
                 showTab(kTradingHoldingsTab);
         }
         QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the trade");
@@ -845,14 +903,19 @@ private slots:
         // The tab goes with the account it belongs to.
         const QPointer<QWidget> tab = tabView()->page(kTradingHoldingsTab);
 
+        const int place = opener == QStringLiteral("买入") ? 0 : 1;
+        const QString label = actionButton(place)->text();
         if (row) {
             chooseFromRowMenu(tab, 0, opener.mid(4));
             QVERIFY2(rowWaits(tab), "the tab turns its ring while the row's trade waits");
         } else {
-            clickAction(opener == QStringLiteral("买入") ? 0 : 1);
-            verifyTheBarWaits(opener == QStringLiteral("买入") ? 0 : 1);
+            clickAction(place);
+            verifyTheBarWaits(place);
         }
         QVERIFY2(!aTradeOpened(), "nothing opens before the holdings after the trade come");
+        // Where the wait shows its ring: the clicked button, or the tab's line beside its count.
+        QWidget *ringPlace = row ? tab->findChild<QWidget *>(QStringLiteral("rowTradeWaitRing"))->parentWidget()
+                                 : actionButton(place);
 
         if (leaving == QStringLiteral("account")) {
             const qint64 other = fund ? kTradingStockAccount : kOtherStockAccount;
@@ -864,8 +927,19 @@ private slots:
         } else if (leaving == QStringLiteral("page")) {
             // Another page of the window shown in the main screen's place, as the window's stack does.
             page()->hide();
+        } else if (leaving == QStringLiteral("name")) {
+            clickTheHoldingsName(tab, 0);
         } else {
             showTab(kTradingRecordsTab);
+        }
+        QPointer<OverlayDialog> over;
+        if (leaving == QStringLiteral("name")) {
+            QTRY_VERIFY2((over = fund ? overlayHolding<MobileFundDetailPage>() : overlayHolding<StockChartDialog>()),
+                         "the page opens over the tab");
+            if (!row)
+                verifyTheBarNoLongerWaits(place, label);
+            if (QTest::currentTestFailed())
+                return;
         }
         if (row && tab)
             QVERIFY2(!rowWaits(tab), "the row's wait ends as its tab is left");
@@ -881,6 +955,15 @@ private slots:
 
         releaseTheHoldingsOf(account, code, heldNow);
         QVERIFY2(!aTradeOpened(), "nothing opens over the screen the user went to");
+        if (over) {
+            QVERIFY2(picturedBehind(over, ringPlace) == dimmedNow(ringPlace),
+                     "the page's picture of the window behind it shows no ring");
+            // A click beside the page's panel closes it.
+            QTest::mouseClick(over, Qt::LeftButton, {}, QPoint(2, 2));
+            QTRY_VERIFY2(!over || !over->isVisible(), "the page closes");
+            QVERIFY(PostedWork::run());
+            QVERIFY2(!aTradeOpened(), "nothing opens once the page over the tab is closed");
+        }
         if (leaving == QStringLiteral("page")) {
             page()->show();
             QVERIFY(QTest::qWaitForWindowExposed(page()->window()));

@@ -5,6 +5,7 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/dashboard/presentation/imports/import_data_flow.h"
 #include "features/dashboard/presentation/imports/import_menu_entry.h"
 #include "features/dashboard/presentation/imports/post_import_progress_content.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/placeholder_page.h"
 #include "support/client_replies.h"
 #include "support/file_drop.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/settled_click.h"
 #include "support/test_main.h"
@@ -28,6 +30,7 @@
 #include <QToolTip>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -295,6 +298,35 @@ private slots:
         const QList<RecordedRequest> asked = server().requestsTo("GET", api("/account/snapshot"));
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last().queryValue("accountId"), QStringLiteral("8"));
+    }
+
+    // Given the snapshot question on its way, when the user opens a page over the main screen (账户设置),
+    // then the button's wait ends at once and the menu opens neither over that page nor after it closes.
+    void theMenuOfAScreenCoveredWhileItsSnapshotIsAskedDoesNotOpen()
+    {
+        server().setReply("GET", api("/account/snapshot"), FakeReply::envelope(QJsonValue()).heldBack());
+        openOn(DashboardPageRig::account(5, "华泰普通"));
+        auto *button = page()->findChild<QPushButton *>("importButton");
+        clickImport();
+        QTRY_COMPARE(server().heldCount(), 1);
+        QVERIFY2(button->findChild<QWidget *>("openerWaitRing"), "the button shows that it waits");
+
+        QTest::mouseClick(page()->findChild<QPushButton *>("accountSettingsButton"), Qt::LeftButton);
+        QPointer<AccountEditPage> settings;
+        QTRY_VERIFY2((settings = OpenDialogs::find<AccountEditPage>()) && settings->isVisible(),
+                     "the account's settings open over the main screen");
+        QVERIFY2(!button->findChild<QWidget *>("openerWaitRing"), "the button's wait ends as a page covers it");
+        QCOMPARE(button->text(), QStringLiteral("导入数据"));
+        QVERIFY(button->isEnabled());
+        server().releaseHeld();
+        QTRY_COMPARE(server().answeredTo("GET", api("/account/snapshot")).size(), 1);
+        QVERIFY(PostedWork::run());
+        QVERIFY2(menuEntries().isEmpty(), "no menu opens over the account's settings");
+
+        QTest::mouseClick(settings->findChild<QToolButton *>("closeButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!settings || !settings->isVisible(), "the settings close");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(menuEntries().isEmpty(), "no menu opens once the page over the main screen is closed");
     }
 
     void theLockedEntryExplainsItselfAndTakesNoClick()
