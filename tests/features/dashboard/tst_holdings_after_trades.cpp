@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
+#include "app_simple/widgets/trade_form_field.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/day_key.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
@@ -18,6 +19,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/account_name_line.h"
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -31,6 +33,10 @@
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
+#include "trade/presentation/trade_edit_arguments.h"
+#include "trade/presentation/trade_edit_page.h"
+#include "trade/presentation/trade_record_page.h"
+#include "trade/presentation/widgets/trade_record_filters.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,6 +62,9 @@ const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries
 const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
 const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
 const QString kFundTradesPath = DashboardPageRig::api("/stock/trade/list");
+const QString kTradeRecordsPath = kFundTradesPath;
+const QString kEditRecordPath = DashboardPageRig::api("/stock/trade/edit");
+const QString kDeleteRecordPath = DashboardPageRig::api("/stock/trade/delete");
 // The tabs of a stock account, and of a fund account, that the tests open.
 constexpr int kTradingHoldingsTab = 0;
 constexpr int kTradingRecordsTab = 2;
@@ -552,6 +561,82 @@ class HoldingsAfterTradesTest : public QObject
         rig().server().releaseHeld();
         QTRY_VERIFY2(rig().dashboardBloc().latestState<ClosedPositionsLoaded>(kTradingStockAccount),
                      "the closed positions come");
+    }
+
+    // The account's buys of 贵州茅台 by id, as 交易记录 lists them and edits or deletes them: the account holds
+    // what they add up to.
+    void serveTheTradeRecordsOf(qint64 accountId, QMap<qint64, qint64> buys)
+    {
+        auto records = std::make_shared<QMap<qint64, qint64>>(std::move(buys));
+        const auto holdWhatTheyAddUpTo = [this, accountId, records] {
+            qint64 held = 0;
+            for (const qint64 quantity : std::as_const(*records))
+                held += quantity;
+            m_holdings[accountId].insert("600519", Holding{QStringLiteral("贵州茅台"), held});
+        };
+        const auto recordJson = [accountId](qint64 id, qint64 quantity) {
+            return QJsonObject{{"id", id},          {"accountId", accountId}, {"stockCode", "600519"},
+                               {"stockName", "贵州茅台"}, {"tradeType", "买入"},  {"price", 12.5},
+                               {"quantity", quantity},     {"amount", quantity * 12.5}, {"fee", 5},
+                               {"stampDuty", 0},           {"totalCost", quantity * 12.5 + 5},
+                               {"tradeDate", "2030-01-02 10:00:00"}};
+        };
+        holdWhatTheyAddUpTo();
+        FakeJournalServer &server = rig().server();
+        server.setHandler("GET", kTradeRecordsPath, [accountId, records, recordJson](const RecordedRequest &request) {
+            QJsonArray rows;
+            if (request.queryValue("accountId").toLongLong() == accountId) {
+                for (auto it = records->cbegin(); it != records->cend(); ++it)
+                    rows.append(recordJson(it.key(), it.value()));
+            }
+            return FakeReply::envelope(rows);
+        });
+        server.setHandler("PUT", kEditRecordPath, [records, recordJson, holdWhatTheyAddUpTo](const RecordedRequest &request) {
+            const qint64 id = request.queryValue("id").toLongLong();
+            records->insert(id, request.jsonBody().toObject().value("quantity").toInteger());
+            holdWhatTheyAddUpTo();
+            return FakeReply::envelope(recordJson(id, records->value(id)));
+        });
+        server.setHandler("DELETE", kDeleteRecordPath, [records, holdWhatTheyAddUpTo](const RecordedRequest &request) {
+            records->remove(request.queryValue("id").toLongLong());
+            holdWhatTheyAddUpTo();
+            return FakeReply::envelope(QJsonValue::Null);
+        });
+    }
+
+    // The main screen's journal pages, as the application routes to them.
+    void routeTheJournalPages()
+    {
+        Navigator::of(page())->setRoutes(
+            {{QStringLiteral("/trade/record"), [](const QVariant &) { return new TradeRecordPage; }},
+             {QStringLiteral("/stock/trade/buyOrSell"), [](const QVariant &argument) {
+                  return new TradeEditPage(argument.value<TradeEditArguments>());
+              }}});
+    }
+
+    // 交易记录's account picker set to the account, as a user picks it.
+    static void pickInTheTradeRecords(TradeRecordPage *records, qint64 accountId)
+    {
+        QComboBox *accounts = records->filters()->accountList();
+        int found = -1;
+        const auto listed = [&] {
+            for (int index = 0; index < accounts->count(); ++index) {
+                if (accounts->itemData(index).toLongLong() == accountId)
+                    found = index;
+            }
+            return found >= 0;
+        };
+        QTRY_VERIFY2(listed(), "the trade records' picker lists the account");
+        accounts->setCurrentIndex(found);
+    }
+
+    static QPushButton *shownButton(QWidget *root, const QString &name)
+    {
+        for (QPushButton *button : root->findChildren<QPushButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
     }
 
 private slots:
@@ -1135,6 +1220,73 @@ private slots:
 
     // Given a redemption whose reload of the holdings fails, when the fund row's 减仓 is chosen, then it says
     // that the holdings did not load and opens nothing.
+    void aTradeChangedInTheTradeRecordsIsReportedForItsAccount_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("heldAfter");
+        QTest::newRow("a buy edited") << "Edit" << qint64(400);
+        QTest::newRow("a buy deleted") << "Delete" << qint64(360);
+    }
+
+    // Given the second account's holdings loaded while the first is shown, when 交易记录, its own picker on
+    // the second account, edits or deletes one of its buys, then, back on the main screen, 卖出 on the second
+    // account offers the holding after the change: the change was reported for that account.
+    void aTradeChangedInTheTradeRecordsIsReportedForItsAccount()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, heldAfter);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        serveTheTradeRecordsOf(kOtherStockAccount, {{901, 360}, {902, 100}});
+        openOn(kTradingStockAccount);
+        QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(shownQuantity("600519") == 460, "the second account's holdings are shown");
+        QTest::mouseClick(rig().accountButton(kTradingStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the first account is shown again");
+
+        routeTheJournalPages();
+        QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
+        TradeRecordPage *records = nullptr;
+        QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        pickInTheTradeRecords(records, kOtherStockAccount);
+        QPushButton *changing = nullptr;
+        QTRY_VERIFY2((changing = shownButton(records, QStringLiteral("trade-902-") + change)),
+                     "the second account's trades are listed");
+        QTest::mouseClick(changing, Qt::LeftButton);
+        if (change == QStringLiteral("Edit")) {
+            TradeEditPage *form = nullptr;
+            QTRY_VERIFY2((form = visibleOfKind<TradeEditPage>()), "the trade's form opens");
+            QLineEdit *quantity = form->findChild<TradeFormField *>(QStringLiteral("quantityField"))->lineEdit();
+            quantity->setFocus();
+            quantity->selectAll();
+            QTest::keyClicks(quantity, QStringLiteral("40"));
+            QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("saveTradeButton")), Qt::LeftButton);
+            QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("返回列表")), "the form says the trade is saved");
+            QTest::mouseClick(OpenDialogs::button(QStringLiteral("返回列表")), Qt::LeftButton);
+        } else {
+            QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("删除")), "the delete is to be confirmed");
+            QTest::mouseClick(OpenDialogs::button(QStringLiteral("删除")), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(m_holdings.value(kOtherStockAccount).value("600519").quantity == heldAfter,
+                     "the server took the change");
+        QTRY_VERIFY2(records->isVisible() && !visibleOfKind<TradeEditPage>(), "the trade records are shown again");
+        const qsizetype listsRead = rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size();
+        QTest::mouseClick(records->findChild<QWidget *>(QStringLiteral("appBarBack")), Qt::LeftButton);
+        QTRY_VERIFY2(page()->isVisible(), "the main screen is shown again");
+        QTRY_VERIFY2(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size() > listsRead,
+                      "the main screen reads the accounts again on its return");
+
+        // The second account's holdings now wait, whoever asks for them.
+        m_held.insert(kHeldPositionsPath);
+        QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(page()->selectedAccountId() == kOtherStockAccount, "the second account is shown");
+        clickAction(1);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1 || selector(), "the sale asks for the holdings or offers them");
+        releaseTheHeld();
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+        QCOMPARE(sellSelectorRows(selector()),
+                 QStringList{QStringLiteral("贵州茅台 (600519) | 持仓: %1 股").arg(heldAfter)});
+    }
+
     void aRowRedemptionWithoutItsHoldingsSaysSo()
     {
         showTheHeldFund();

@@ -6,6 +6,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 #include "features/dashboard/presentation/imports/import_data_flow.h"
 #include "features/dashboard/presentation/imports/import_menu_entry.h"
 #include "features/dashboard/presentation/imports/post_import_progress_content.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTest>
@@ -366,6 +369,41 @@ private slots:
         QTRY_COMPARE(server().requestsTo("GET", api("/account/list")).size(), 1);
         QTRY_COMPARE(rig().statisticsRequestsFor(6), 1);
         QTRY_VERIFY(!server().requestsTo("POST", api("/dashboard/positions")).isEmpty());
+    }
+
+    // Given a fund account's holdings snapshot, when trades read from a screenshot are imported in its other
+    // tab and the dialog is then closed without saving a snapshot, then the account's change is reported:
+    // its list, figures and holdings are read again.
+    void tradesImportedBesideAnUnsavedFundSnapshotReloadTheAccount()
+    {
+        server().setReply("POST", api("/dashboard/positions"),
+                          FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"accountId", 6}, {"stockCode", "110011"},
+                                                                     {"stockName", "易方达中小盘"}, {"holdQuantity", 8000000}}}));
+        server().setReply("POST", api("/stock/trade/fund/import"), FakeReply::envelope(true));
+        openOn(DashboardPageRig::account(6, "场外基金", 6));
+        clickImport();
+        QPointer<FundPositionSnapshotDialog> snapshot;
+        QTRY_VERIFY((snapshot = visible<FundPositionSnapshotDialog>(window(), "FundPositionSnapshotDialog")) != nullptr);
+        auto *tabs = snapshot->findChild<QTabWidget *>("snapshotTabs");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        auto *upload = snapshot->findChild<MobileFundTradeUploadPage *>();
+        QTRY_VERIFY(upload->isVisible());
+        // The screenshot's reading, as the recognition service gives it.
+        upload->applyRecognizeResult(QJsonDocument::fromJson(R"({"fundCode": "110011", "fundName": "易方达中小盘",
+            "records": [{"tradeType": "申购", "tradeDate": "2024-05-06", "tradeAmount": 5000, "navPrice": 1.8312}]})")
+                                         .object());
+        QTest::mouseClick(upload->findChild<QPushButton *>("importButton"), Qt::LeftButton);
+        QTRY_VERIFY2(upload->model().groups().isEmpty(), "the trades are imported");
+        QCOMPARE(server().requestsTo("POST", api("/stock/trade/fund/import")).size(), 1);
+        const qsizetype listsRead = server().requestsTo("GET", api("/account/list")).size();
+        const qsizetype holdingsRead = server().requestsTo("POST", api("/dashboard/positions")).size();
+
+        // A click beside the dialog closes it without a snapshot.
+        QTest::mouseClick(snapshot, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!snapshot || !snapshot->isVisible());
+        QTRY_VERIFY2(server().requestsTo("GET", api("/account/list")).size() > listsRead, "the accounts are read again");
+        QTRY_VERIFY2(server().requestsTo("POST", api("/dashboard/positions")).size() > holdingsRead,
+                     "the holdings are read again");
     }
 
     // After a saved snapshot the account is recalculated behind a dialog that cannot be closed, then the

@@ -7,6 +7,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
@@ -573,11 +574,15 @@ QCoro::Task<> MobileFundTradeUploadPage::importAll()
         const FundUploadGroup &group = chosen.at(index);
         QCoro::Task<ApiResult<bool>> request = m_api.fundImport(*m_accountId, group.code, group.name, items.at(index));
         const ApiResult<bool> imported = co_await std::move(request);
+        if (imported)
+            JournalChanges::note(*m_accountId);
         if (!guard)
             co_return;
         if (imported)
             continue;
         // What went before is on the server now: taking it off the page keeps a retry from sending it twice.
+        if (index > 0)
+            MobileAccountScope::notifyDataChanged();
         for (qsizetype done = 0; done < index; ++done)
             m_model.removeGroup(chosen.at(done).id);
         m_importRunning = false;

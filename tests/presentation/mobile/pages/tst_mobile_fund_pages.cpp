@@ -3,6 +3,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
@@ -459,10 +460,15 @@ private slots:
                                   "navPrice": 1, "fundCode": "000001", "fundName": "华夏"})"));
         reply["records"] = records;
         page->applyRecognizeResult(reply);
+        const int version = MobileAccountScope::dataVersion().value();
+        const JournalChanges::Recording changed;
         page->importAll();
 
         QTRY_COMPARE(messages.last(), QStringLiteral("导入失败: 基金交易记录导入失败: 净值不符"));
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
+        // The group that went is the account's change, told as a whole import's is.
+        QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
+        QCOMPARE(changed.accounts(), QList<qint64>{3});
         QCOMPARE(page->model().groups().size(), 2);
         QCOMPARE(page->model().groups().first().code, QStringLiteral("161725.OF"));
         QCOMPARE(page->findChild<QPushButton *>("importButton")->text(), QStringLiteral("确认导入"));

@@ -4,6 +4,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
+#include "core/services/journal_changes.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "domain/entities/account_type.h"
@@ -629,6 +630,7 @@ QCoro::Task<> DashboardPage::openAddAccount()
 QCoro::Task<> DashboardPage::openAccountManagement()
 {
     QPointer guard(this);
+    const JournalChanges::Recording changed;
     QWidget *managePage = new MobileAccountManagePage(&BlocRegistry::of(this).get<AccountBloc>());
     if (Navigator *navigator = Navigator::of(this))
         co_await navigator->push(managePage);
@@ -638,7 +640,7 @@ QCoro::Task<> DashboardPage::openAccountManagement()
         co_return;
     co_await reloadSortOrder();
     if (guard)
-        reloadAfterJournalChanges();
+        reloadAfterJournalChanges(changed.accounts());
 }
 
 // The account management and trade record pages take the whole window; whatever they changed
@@ -649,19 +651,30 @@ QCoro::Task<> DashboardPage::openJournalPage(QString route)
     if (!navigator || !navigator->hasRoute(route))
         co_return;
     QPointer guard(this);
+    const JournalChanges::Recording changed;
     co_await navigator->pushNamed(route);
     if (guard)
-        reloadAfterJournalChanges();
+        reloadAfterJournalChanges(changed.accounts());
 }
 
-// Whatever the pages changed counts as a change of the selected account's data: any of it may be one of
-// its trades. The report reloads the holdings; the other tabs are read again after it.
-void DashboardPage::reloadAfterJournalChanges()
+// The pages reach every account: each whose journal they changed (a trade edited or deleted in 交易记录
+// under its own account picker, an account cleared) is reported, its cached lists dropped. Whatever else
+// they changed counts as a change of the selected account's data, reported last, so that its reload is the
+// newest. The report reloads the holdings; the other tabs are read again after it.
+void DashboardPage::reloadAfterJournalChanges(const QList<qint64> &changedAccounts)
 {
+    QPointer guard(this);
+    DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
+    QList<qint64> reported = changedAccounts;
     if (m_selectedAccountId) {
-        DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
-        bloc.clearAccountCache(*m_selectedAccountId);
-        bloc.changeSaved(*m_selectedAccountId);
+        reported.removeAll(*m_selectedAccountId);
+        reported.append(*m_selectedAccountId);
+    }
+    for (const qint64 accountId : std::as_const(reported)) {
+        bloc.clearAccountCache(accountId);
+        bloc.changeSaved(accountId);
+        if (!guard)
+            return;
     }
     requestAccountList();
     refreshTabsBesideHoldings();

@@ -99,7 +99,7 @@ private:
     QCoro::Task<> openAddAccount();
     QCoro::Task<> openAccountManagement();
     QCoro::Task<> openJournalPage(QString route);
-    void reloadAfterJournalChanges();
+    void reloadAfterJournalChanges(const QList<qint64> &changedAccounts);
     QCoro::Task<> showAccountOverview();
     QCoro::Task<> showNoAccountsDialog();
     void onOverviewTab();
