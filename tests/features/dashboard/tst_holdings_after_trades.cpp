@@ -1287,6 +1287,49 @@ private slots:
                  QStringList{QStringLiteral("贵州茅台 (600519) | 持仓: %1 股").arg(heldAfter)});
     }
 
+    // Given the sale's stock selector open while an account list the main screen asked for is on its way,
+    // when that list comes without the account (disabled elsewhere) and the main screen shows another, then
+    // the stock chosen afterwards opens no sale: it belonged to the account left.
+    void aStockChosenAfterItsAccountWasLeftOpensNoSale()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kOtherStockAccount, "600519", "贵州茅台", 460);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+        const QString listPath = DashboardPageRig::api("/account/list");
+        const auto listsWait = std::make_shared<bool>(false);
+        rig().server().setHandler("GET", listPath, [this, listsWait](const RecordedRequest &) {
+            const FakeReply list = FakeReply::envelope(rig().accounts);
+            return *listsWait ? FakeReply(list).heldBack() : list;
+        });
+        routeTheJournalPages();
+        QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
+        TradeRecordPage *records = nullptr;
+        QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        // Meanwhile the first account is disabled elsewhere; the list read on the way back waits.
+        QJsonObject disabled = DashboardPageRig::account(kTradingStockAccount, "甲账户");
+        disabled.insert("status", 0);
+        rig().accounts = QJsonArray{disabled, DashboardPageRig::account(kTradingFundAccount, "基金账户", 6),
+                                    DashboardPageRig::account(kOtherStockAccount, "乙账户")};
+        *listsWait = true;
+        QTest::mouseClick(records->findChild<QWidget *>(QStringLiteral("appBarBack")), Qt::LeftButton);
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the main screen reads the accounts again on its return");
+
+        clickAction(1);
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+        QCOMPARE(namedAccount(), QStringLiteral("甲账户"));
+        *listsWait = false;
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(page()->selectedAccountId() && page()->selectedAccountId() != kTradingStockAccount,
+                     "the main screen shows another account");
+        QVERIFY2(selector() && selector()->isVisible(), "the selector stays until the user closes it");
+
+        chooseInSelector("600519");
+        QTRY_VERIFY2(!selector(), "the selector closes with the choice");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(!tradeDialog(), "no sale opens for the account left");
+    }
+
     void aRowRedemptionWithoutItsHoldingsSaysSo()
     {
         showTheHeldFund();
