@@ -1338,8 +1338,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_positionsFail = true;
+        const qsizetype askedBefore = rig().server().requestsTo("POST", kHeldPositionsPath).size();
         confirmRedemption(trade);
-        QTRY_VERIFY2(!rig().server().answeredTo("POST", kHeldPositionsPath).isEmpty()
+        // The bar reports the redemption once its dialog has closed, a turn of the event loop later: until the
+        // reload it asks for, the holdings from before count as current.
+        QTRY_VERIFY2(rig().server().requestsTo("POST", kHeldPositionsPath).size() > askedBefore
                          && rig().server().answeredTo("POST", kHeldPositionsPath).size()
                              == rig().server().requestsTo("POST", kHeldPositionsPath).size(),
                      "the reload after the redemption is refused");
