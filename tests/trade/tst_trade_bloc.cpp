@@ -1,5 +1,5 @@
-#include "core/services/journal_changes.h"
 #include "data/repositories/trade_repository_impl.h"
+#include "support/journal_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "trade/bloc/trade_bloc.h"
@@ -332,7 +332,7 @@ private slots:
         QFETCH(QList<qint64>, noted);
         const auto [method, path] = routeOf(event);
         m_fixture.server->setReply(method, path, reply);
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
 
         m_bloc->add(eventNamed(event));
 

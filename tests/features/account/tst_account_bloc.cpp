@@ -1,7 +1,7 @@
-#include "core/services/journal_changes.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "support/deferred_reply_releases.h"
+#include "support/journal_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
@@ -141,7 +141,7 @@ private slots:
     void editSendsTheIdAndNoStatus()
     {
         m_fixture.server->setReply("PUT", editPath, FakeReply::envelope(accountJson(5, "新账户")));
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
 
         m_bloc->add(AccountEditEvent{5, form()});
 

@@ -6,8 +6,8 @@
 #include "data/models/account_model.h"
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
-#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
+#include "support/journal_notes.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -231,7 +231,7 @@ private slots:
         rig().server().setReply("POST", verifyPath, accepted());
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
 
         confirmPassword(QStringLiteral("clearDataButton"));
 
@@ -266,7 +266,7 @@ private slots:
         rig().server().setReply("DELETE", clearPath, reply);
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
 
         confirmPassword(QStringLiteral("clearDataButton"));
 
@@ -283,7 +283,7 @@ private slots:
         rig().server().setReply("DELETE", clearPath, FakeReply::envelope(QJsonObject{}).heldBack());
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
         confirmPassword(QStringLiteral("clearDataButton"));
         QTRY_COMPARE(rig().server().heldCount(), 1);
 

@@ -47,6 +47,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -597,10 +598,10 @@ class HoldingsAfterTradesTest : public QObject
             holdWhatTheyAddUpTo();
             return FakeReply::envelope(recordJson(id, records->value(id)));
         });
-        server.setHandler("DELETE", kDeleteRecordPath, [records, holdWhatTheyAddUpTo](const RecordedRequest &request) {
+        server.setHandler("DELETE", kDeleteRecordPath, [this, records, holdWhatTheyAddUpTo](const RecordedRequest &request) {
             records->remove(request.queryValue("id").toLongLong());
             holdWhatTheyAddUpTo();
-            return FakeReply::envelope(QJsonValue::Null);
+            return answer(kDeleteRecordPath, QJsonValue::Null);
         });
     }
 
@@ -1224,17 +1225,21 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<qint64>("heldAfter");
-        QTest::newRow("a buy edited") << "Edit" << qint64(400);
-        QTest::newRow("a buy deleted") << "Delete" << qint64(360);
+        QTest::addColumn<bool>("answeredLate");
+        QTest::newRow("a buy edited") << "Edit" << qint64(400) << false;
+        QTest::newRow("a buy deleted") << "Delete" << qint64(360) << false;
+        QTest::newRow("a buy deleted, answered once the user went back") << "Delete" << qint64(360) << true;
     }
 
     // Given the second account's holdings loaded while the first is shown, when 交易记录, its own picker on
     // the second account, edits or deletes one of its buys, then, back on the main screen, 卖出 on the second
-    // account offers the holding after the change: the change was reported for that account.
+    // account offers the holding after the change: the change was reported for that account, also when its
+    // answer came after the user went back.
     void aTradeChangedInTheTradeRecordsIsReportedForItsAccount()
     {
         QFETCH(QString, change);
         QFETCH(qint64, heldAfter);
+        QFETCH(bool, answeredLate);
         hold(kTradingStockAccount, "600519", "贵州茅台", 100);
         serveTheTradeRecordsOf(kOtherStockAccount, {{901, 360}, {902, 100}});
         openOn(kTradingStockAccount);
@@ -1263,6 +1268,8 @@ private slots:
             QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("返回列表")), "the form says the trade is saved");
             QTest::mouseClick(OpenDialogs::button(QStringLiteral("返回列表")), Qt::LeftButton);
         } else {
+            if (answeredLate)
+                m_held.insert(kDeleteRecordPath);
             QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("删除")), "the delete is to be confirmed");
             QTest::mouseClick(OpenDialogs::button(QStringLiteral("删除")), Qt::LeftButton);
         }
@@ -1274,10 +1281,26 @@ private slots:
         QTRY_VERIFY2(page()->isVisible(), "the main screen is shown again");
         QTRY_VERIFY2(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size() > listsRead,
                       "the main screen reads the accounts again on its return");
+        if (answeredLate) {
+            const QSignalSpy reported(&rig().dashboardBloc(), &DashboardBloc::tradesChanged);
+            QCOMPARE(rig().server().heldCount(), 1);
+            releaseTheHeld();
+            const auto reportedFor = [&reported](qint64 accountId) {
+                for (const QList<QVariant> &report : reported) {
+                    if (report.constFirst().toLongLong() == accountId)
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY2(reportedFor(kOtherStockAccount), "the delete is reported once its answer comes");
+        }
 
         // The second account's holdings now wait, whoever asks for them.
         m_held.insert(kHeldPositionsPath);
-        QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
+        QPushButton *second = nullptr;
+        QTRY_VERIFY2((second = rig().accountButton(kOtherStockAccount)) && second->isVisible(),
+                     "the accounts are listed again");
+        QTest::mouseClick(second, Qt::LeftButton);
         QTRY_VERIFY2(page()->selectedAccountId() == kOtherStockAccount, "the second account is shown");
         clickAction(1);
         QTRY_VERIFY2(rig().server().heldCount() >= 1 || selector(), "the sale asks for the holdings or offers them");

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -372,9 +373,9 @@ private slots:
     }
 
     // Given a fund account's holdings snapshot, when trades read from a screenshot are imported in its other
-    // tab and the dialog is then closed without saving a snapshot, then the account's change is reported:
-    // its list, figures and holdings are read again.
-    void tradesImportedBesideAnUnsavedFundSnapshotReloadTheAccount()
+    // tab, then the account's change is reported as the server takes it (its figures and holdings are read
+    // again), whether a snapshot is saved afterwards or not.
+    void tradesImportedBesideAFundSnapshotAreReportedForItsAccount()
     {
         server().setReply("POST", api("/dashboard/positions"),
                           FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"accountId", 6}, {"stockCode", "110011"},
@@ -392,18 +393,14 @@ private slots:
         upload->applyRecognizeResult(QJsonDocument::fromJson(R"({"fundCode": "110011", "fundName": "易方达中小盘",
             "records": [{"tradeType": "申购", "tradeDate": "2024-05-06", "tradeAmount": 5000, "navPrice": 1.8312}]})")
                                          .object());
+        const QSignalSpy reported(&rig().dashboardBloc(), &DashboardBloc::tradesChanged);
         QTest::mouseClick(upload->findChild<QPushButton *>("importButton"), Qt::LeftButton);
+
         QTRY_VERIFY2(upload->model().groups().isEmpty(), "the trades are imported");
         QCOMPARE(server().requestsTo("POST", api("/stock/trade/fund/import")).size(), 1);
-        const qsizetype listsRead = server().requestsTo("GET", api("/account/list")).size();
-        const qsizetype holdingsRead = server().requestsTo("POST", api("/dashboard/positions")).size();
-
-        // A click beside the dialog closes it without a snapshot.
-        QTest::mouseClick(snapshot, Qt::LeftButton, {}, QPoint(2, 2));
-        QTRY_VERIFY(!snapshot || !snapshot->isVisible());
-        QTRY_VERIFY2(server().requestsTo("GET", api("/account/list")).size() > listsRead, "the accounts are read again");
-        QTRY_VERIFY2(server().requestsTo("POST", api("/dashboard/positions")).size() > holdingsRead,
-                     "the holdings are read again");
+        QTRY_VERIFY2(!reported.isEmpty(), "the import is reported");
+        QCOMPARE(reported.first().constFirst().toLongLong(), 6);
+        QTRY_VERIFY2(rig().statisticsRequestsFor(6) == 2, "the account's figures are read again");
     }
 
     // After a saved snapshot the account is recalculated behind a dialog that cannot be closed, then the

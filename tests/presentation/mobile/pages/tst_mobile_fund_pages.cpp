@@ -3,7 +3,6 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
-#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
@@ -19,6 +18,7 @@
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "support/deferred_reply_releases.h"
+#include "support/journal_notes.h"
 #include "support/list_scrolling.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
@@ -461,7 +461,7 @@ private slots:
         reply["records"] = records;
         page->applyRecognizeResult(reply);
         const int version = MobileAccountScope::dataVersion().value();
-        const JournalChanges::Recording changed;
+        const JournalNotes changed;
         page->importAll();
 
         QTRY_COMPARE(messages.last(), QStringLiteral("导入失败: 基金交易记录导入失败: 净值不符"));

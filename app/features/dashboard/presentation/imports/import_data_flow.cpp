@@ -5,7 +5,6 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
-#include "core/services/journal_changes.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/imports/import_data_menu.h"
@@ -58,16 +57,14 @@ QCoro::Task<> ImportDataFlow::run()
         co_await importStock(facts);
 }
 
-// A fund account's import is its holdings snapshot, or its trades read from a screenshot in the dialog's
-// other tab, which imports as it goes: either reloads what it changed, also when the snapshot was not saved.
+// A fund account's import is its holdings snapshot; a save reloads what it changed.
 QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
 {
     QPointer guard(this);
     const ApiService api;
-    const JournalChanges::Recording changed;
     QCoro::Task<bool> snapshot = FundPositionSnapshotDialog::open(m_page, api, *facts.accountId, facts.accountName);
     const bool saved = co_await std::move(snapshot);
-    if (!guard || !(saved || changed.contains(*facts.accountId)))
+    if (!guard || !saved)
         co_return;
     emit accountListReloadRequested();
     if (guard)
