@@ -794,9 +794,11 @@ private slots:
         QCOMPARE(fundTradeCount(), QString());
         for (const QWidget *failure : fundsTab()->findChildren<QWidget *>(QStringLiteral("errorView")))
             QVERIFY2(!failure->isVisible(), "no failure is shown for the read asked before it");
-        releaseTheHeld();
-
-        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
+        // The holdings after the redemption say the fund changed: its expanded row reads its trades once more,
+        // whichever answer comes first.
+        releaseTheHoldingsOf(kTradingFundAccount, "110011", m_holdings.value(kTradingFundAccount).value("110011").quantity);
+        QTRY_VERIFY2(replies.underWayTo("GET", kFundTradesPath) == 0 && fundTradeCount() == QStringLiteral("2条"),
+                     "the row shows the fund's trades after the redemption");
         QVERIFY(PostedWork::run());
         QCOMPARE(fundTradeCount(), QStringLiteral("2条"));
     }
