@@ -1,4 +1,5 @@
 #include "data/repositories/trade_repository_impl.h"
+#include "support/journal_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "trade/bloc/trade_bloc.h"
@@ -59,9 +60,9 @@ TradeEvent eventNamed(const QString &name)
     if (name == "create")
         return TradeCreateEvent{draft()};
     if (name == "edit")
-        return TradeEditEvent{41, 1700.0, 200, "1709259300000", "加仓"};
+        return TradeEditEvent{41, 1700.0, 200, "1709259300000", "加仓", 12};
     if (name == "delete")
-        return TradeDeleteEvent{41};
+        return TradeDeleteEvent{41, 12};
     return TradeExportEvent{12, "2024-01-01", "2024-03-31"};
 }
 
@@ -305,6 +306,38 @@ private slots:
         QTRY_COMPARE(m_recorder->count(), 2);
         QCOMPARE(m_recorder->at<TradeLoading>(0).message, loadingTextOf(event));
         QCOMPARE(m_recorder->at<TradeFailure>(1).failure, failure);
+    }
+
+    void aChangeIsNotedForItsAccountOnceTheServerTookIt_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QList<qint64>>("noted");
+        const FakeReply refused = FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+        QTest::newRow("a trade created") << "create" << FakeReply::envelope(tradeJson(41)) << QList<qint64>{12};
+        QTest::newRow("a trade edited") << "edit" << FakeReply::envelope(tradeJson(41)) << QList<qint64>{12};
+        QTest::newRow("a trade deleted") << "delete" << FakeReply::envelope(QJsonValue::Null) << QList<qint64>{12};
+        QTest::newRow("an edit refused") << "edit" << refused << QList<qint64>{};
+        QTest::newRow("a delete refused") << "delete" << refused << QList<qint64>{};
+        QTest::newRow("a list read") << "list" << FakeReply::envelope(tradesJson(1)) << QList<qint64>{};
+        QTest::newRow("an export") << "export" << FakeReply::envelope("/exports/a.xlsx") << QList<qint64>{};
+    }
+
+    // What the trade records change is noted for the trade's account, which the main screen reports when
+    // the user comes back to it; nothing is noted for a change the server refused.
+    void aChangeIsNotedForItsAccountOnceTheServerTookIt()
+    {
+        QFETCH(QString, event);
+        QFETCH(FakeReply, reply);
+        QFETCH(QList<qint64>, noted);
+        const auto [method, path] = routeOf(event);
+        m_fixture.server->setReply(method, path, reply);
+        const JournalNotes changed;
+
+        m_bloc->add(eventNamed(event));
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(changed.accounts(), noted);
     }
 
     // Replies that cannot be read name the operation before the reading error's text.

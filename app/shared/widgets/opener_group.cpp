@@ -3,6 +3,7 @@
 #include "shared/widgets/spinner.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <algorithm>
@@ -92,6 +93,8 @@ void OpenerGroup::finish()
 void OpenerGroup::showWaiting()
 {
     m_waiting = true;
+    // Every window shown while the opening waits is looked at, so that one opened over the screen leaves it.
+    QCoreApplication::instance()->installEventFilter(this);
     emit waitingChanged(true);
     for (const QPointer<QAbstractButton> &button : std::as_const(m_buttons)) {
         if (button && button->isEnabled()) {
@@ -117,6 +120,7 @@ void OpenerGroup::endWaiting()
     if (!m_waiting)
         return;
     m_waiting = false;
+    QCoreApplication::instance()->removeEventFilter(this);
     emit waitingChanged(false);
     for (const QPointer<QAbstractButton> &button : std::as_const(m_disabled)) {
         if (button)
@@ -133,13 +137,37 @@ void OpenerGroup::endWaiting()
 }
 
 // The kind of event first: a button being destroyed still sends events, and the guarded pointer to it must
-// not be read then.
+// not be read then. While the opening waits, the events of the screen and the button come here twice (from
+// the application and from them); leaving twice is leaving once.
+//
+// A window opened over the screen is left at its Show event, before it is painted or takes a picture of the
+// window behind it (a modal's dimmed backdrop): the ring has gone from that picture.
 bool OpenerGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == m_clicked)
         placeRing();
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_screen)
         leave();
+    if (event->type() == QEvent::Show && m_waiting && opensOverScreen(watched))
+        leave();
+    return false;
+}
+
+// A dialog, or a page in one, opened on the screen's window or on a dialog over it; not a pop-up list or a
+// tool tip, which the user opens without leaving the screen.
+bool OpenerGroup::opensOverScreen(const QObject *watched) const
+{
+    if (!m_screen || !watched->isWidgetType())
+        return false;
+    const auto *shown = static_cast<const QWidget *>(watched);
+    const Qt::WindowType type = shown->windowType();
+    if (!shown->isWindow() || (type != Qt::Dialog && type != Qt::Window && type != Qt::Sheet))
+        return false;
+    const QWidget *screenWindow = m_screen->window();
+    for (const QWidget *under = shown->parentWidget(); under; under = under->window()->parentWidget()) {
+        if (under->window() == screenWindow)
+            return true;
+    }
     return false;
 }
 

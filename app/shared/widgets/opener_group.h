@@ -17,8 +17,9 @@ class Spinner;
 // dialog once the wait ends.
 //
 // A wait belongs to the account and the screen that asked: once the user leaves them (another account,
-// tab or page shown in place of the screen: `leave`, or the screen hidden by the program), the wait ends
-// at once (`left`) and the opening opens nothing (`hasLeft`).
+// tab or page shown in place of the screen: `leave`, or the screen hidden by the program), or opens a page
+// or dialog over the screen while the opening waits (the name of a row opening its detail page or chart),
+// the wait ends at once (`left`) and the opening opens nothing (`hasLeft`).
 //
 //     std::optional<OpenerGroup::Opening> opening = m_openers->start(button);
 //     if (!opening)
@@ -71,8 +72,8 @@ public:
 
     void add(QAbstractButton *button);
     // The screen the openings belong to: the program hiding it (another account, tab or page shown in its
-    // place, the window put away) leaves the running opening. A hide by the window system (the window
-    // minimised) is no leaving.
+    // place, the window put away) leaves the running opening, and so does a page or dialog opened over it
+    // while the opening waits. A hide by the window system (the window minimised) is no leaving.
     void setScreen(QWidget *screen);
     // The user left the account or screen the running opening was asked for: its wait ends at once and it
     // opens nothing. Nothing happens while no opening runs.
@@ -98,6 +99,7 @@ protected:
 
 private:
     void finish();
+    bool opensOverScreen(const QObject *watched) const;
     void showWaiting();
     void endWaiting();
     void placeRing();

@@ -1,5 +1,7 @@
 #include "trade/bloc/trade_bloc.h"
 
+#include "core/services/journal_changes.h"
+
 #include <utility>
 
 TradeBloc::TradeBloc(std::shared_ptr<TradeRepository> repository, QObject *parent)
@@ -40,8 +42,8 @@ QCoro::Task<> TradeBloc::handle(TradeCreateEvent event)
     return request<TradeFailure>(
         TradeLoading{QStringLiteral("保存交易记录...")},
         [repository, event] { return repository->createTradeRecord(event.draft); },
-        [](const Trade &trade) {
-            return TradeOperationSuccess{QStringLiteral("交易记录创建成功"), trade};
+        [accountId = event.draft.accountId](const Trade &trade) {
+            return changed(accountId, TradeOperationSuccess{QStringLiteral("交易记录创建成功"), trade});
         });
 }
 
@@ -54,8 +56,8 @@ QCoro::Task<> TradeBloc::handle(TradeEditEvent event)
             return repository->editTradeRecord(event.id, event.price, event.quantity, event.tradeDate,
                                                event.remark);
         },
-        [](const Trade &trade) {
-            return TradeOperationSuccess{QStringLiteral("交易记录更新成功"), trade};
+        [accountId = event.accountId](const Trade &trade) {
+            return changed(accountId, TradeOperationSuccess{QStringLiteral("交易记录更新成功"), trade});
         });
 }
 
@@ -65,9 +67,17 @@ QCoro::Task<> TradeBloc::handle(TradeDeleteEvent event)
     return request<TradeFailure>(
         TradeLoading{QStringLiteral("删除交易记录...")},
         [repository, event] { return repository->deleteTradeRecord(event.id); },
-        [](Unit) {
-            return TradeOperationSuccess{QStringLiteral("交易记录删除成功"), std::nullopt};
+        [accountId = event.accountId](Unit) {
+            return changed(accountId, TradeOperationSuccess{QStringLiteral("交易记录删除成功"), std::nullopt});
         });
+}
+
+// The trade records reach every account, whichever the main screen shows: what they change is noted for
+// the account, which the main screen reports when the user comes back to it.
+TradeOperationSuccess TradeBloc::changed(qint64 accountId, TradeOperationSuccess success)
+{
+    JournalChanges::note(accountId);
+    return success;
 }
 
 QCoro::Task<> TradeBloc::handle(TradeExportEvent event)

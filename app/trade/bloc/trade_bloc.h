@@ -8,7 +8,8 @@
 #include <memory>
 
 // Application-wide bloc of the recorded trades: each event gives TradeLoading with its text and then
-// exactly one result state. Nothing is cached.
+// exactly one result state. Nothing is cached. A create, edit or delete the server took is noted for its
+// account (JournalChanges).
 class TradeBloc : public Bloc<TradeEvent, TradeState>
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ private:
     QCoro::Task<> handle(TradeEditEvent event);
     QCoro::Task<> handle(TradeDeleteEvent event);
     QCoro::Task<> handle(TradeExportEvent event);
+    static TradeOperationSuccess changed(qint64 accountId, TradeOperationSuccess success);
 
     std::shared_ptr<TradeRepository> m_repository;
 };

@@ -24,6 +24,8 @@ struct TradeCreateEvent
     bool operator==(const TradeCreateEvent &) const = default;
 };
 
+// `accountId`, here and in TradeDeleteEvent: the account of the trade, for which the change is noted
+// (JournalChanges).
 struct TradeEditEvent
 {
     qint64 id = 0;
@@ -31,6 +33,7 @@ struct TradeEditEvent
     qint64 quantity = 0;
     QString tradeDate;
     QString remark;
+    qint64 accountId = 0;
 
     bool operator==(const TradeEditEvent &) const = default;
 };
@@ -38,6 +41,7 @@ struct TradeEditEvent
 struct TradeDeleteEvent
 {
     qint64 id = 0;
+    qint64 accountId = 0;
 
     bool operator==(const TradeDeleteEvent &) const = default;
 };

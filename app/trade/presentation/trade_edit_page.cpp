@@ -420,7 +420,9 @@ void TradeEditPage::submit()
     m_sent = typedForm();
     refreshSave();
     if (m_trade) {
-        m_bloc->add(TradeEditEvent{m_trade->id, price, quantity, m_dateTime->text(), remark});
+        // The trade's own account, which the list it came from was read for.
+        const qint64 account = m_trade->accountId > 0 ? m_trade->accountId : *m_accountId;
+        m_bloc->add(TradeEditEvent{m_trade->id, price, quantity, m_dateTime->text(), remark, account});
         return;
     }
     TradeDraft draft;

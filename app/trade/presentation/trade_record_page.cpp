@@ -216,6 +216,7 @@ void TradeRecordPage::redrawTable()
         }
         m_loadPending = false;
         m_shownOwnAnswer = true;
+        m_shownAccountId = m_loadedFilters ? m_loadedFilters->accountId : 0;
         m_table->setItems(records->records);
         m_pager->setPage(m_page, records->hasMore);
         m_pager->setVisible(!records->records.isEmpty() || m_page > 1);
@@ -353,7 +354,7 @@ QCoro::Task<> TradeRecordPage::confirmDelete(Trade trade)
     if (!guard || !confirmed.toBool() || !m_tradeBloc)
         co_return;
     m_changing = true;
-    m_tradeBloc->add(TradeDeleteEvent{trade.id});
+    m_tradeBloc->add(TradeDeleteEvent{trade.id, trade.accountId > 0 ? trade.accountId : m_shownAccountId});
 }
 
 void TradeRecordPage::exportRecords()

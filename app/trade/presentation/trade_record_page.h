@@ -75,6 +75,8 @@ private:
     QPointer<TradeBloc> m_tradeBloc;
     QList<Account> m_accounts;
     std::optional<qint64> m_selectedAccountId;
+    // The account whose trades the table shows: the picker may already show another, still loading.
+    qint64 m_shownAccountId = 0;
     int m_page = 1;
     // The filters of the last load: a load with others starts at page 1.
     std::optional<Filters> m_loadedFilters;

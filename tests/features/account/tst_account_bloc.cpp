@@ -1,6 +1,7 @@
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "support/deferred_reply_releases.h"
+#include "support/journal_notes.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
@@ -135,14 +136,18 @@ private slots:
         QCOMPARE(body.value("status").toInteger(), 1);
     }
 
+    // A saved edit is noted as a change of the account's journal (its fees among its settings), which the
+    // main screen reports when the user comes back from the account pages.
     void editSendsTheIdAndNoStatus()
     {
         m_fixture.server->setReply("PUT", editPath, FakeReply::envelope(accountJson(5, "新账户")));
+        const JournalNotes changed;
 
         m_bloc->add(AccountEditEvent{5, form()});
 
         QTRY_COMPARE(m_recorder->count(), 2);
         QCOMPARE(m_recorder->at<AccountOperationSuccess>(1).message, QStringLiteral("账户编辑成功"));
+        QCOMPARE(changed.accounts(), QList<qint64>{5});
         const RecordedRequest request = m_fixture.server->lastRequest();
         QCOMPARE(request.queryValue("id"), QStringLiteral("5"));
         QVERIFY(!request.jsonBody().toObject().contains("status"));

@@ -7,6 +7,7 @@
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
 #include "core/services/mobile_account_scope.h"
+#include "support/journal_notes.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -230,6 +231,7 @@ private slots:
         rig().server().setReply("POST", verifyPath, accepted());
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
+        const JournalNotes changed;
 
         confirmPassword(QStringLiteral("clearDataButton"));
 
@@ -237,6 +239,7 @@ private slots:
         QTRY_VERIFY((done = AccountEditRig::dialogWith(QStringLiteral("账户数据已清空，资金已重置为初始资金"))));
         QCOMPARE(rig().requests("DELETE", clearPath).first().queryValue("id"), QStringLiteral("7"));
         QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
+        QCOMPARE(changed.accounts(), QList<qint64>{7});
         AccountEditRig::clickOutside(done);
         QTest::keyClick(done, Qt::Key_Escape);
         QVERIFY(PostedWork::run());
@@ -263,11 +266,13 @@ private slots:
         rig().server().setReply("DELETE", clearPath, reply);
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
+        const JournalNotes changed;
 
         confirmPassword(QStringLiteral("clearDataButton"));
 
         QTRY_VERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("提示：") + message));
         QCOMPARE(MobileAccountScope::dataVersion().value(), version);
+        QVERIFY2(changed.accounts().isEmpty(), "a clearing refused changed nothing");
         QVERIFY(rig().page && rig().page->isVisible());
         QVERIFY(!rig().popped);
     }
@@ -278,6 +283,7 @@ private slots:
         rig().server().setReply("DELETE", clearPath, FakeReply::envelope(QJsonObject{}).heldBack());
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
+        const JournalNotes changed;
         confirmPassword(QStringLiteral("clearDataButton"));
         QTRY_COMPARE(rig().server().heldCount(), 1);
 
@@ -286,6 +292,8 @@ private slots:
         QTRY_COMPARE(rig().server().answeredTo("DELETE", clearPath).size(), 1);
 
         QCOMPARE(MobileAccountScope::dataVersion().value(), version);
+        // The account was cleared all the same: the screen that opened the editor reports it.
+        QTRY_COMPARE(changed.accounts(), QList<qint64>{7});
         QVERIFY(!AccountEditRig::dialogWith(QStringLiteral("清空成功")));
     }
 

@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
+#include "app_simple/widgets/trade_form_field.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/day_key.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
@@ -17,7 +18,11 @@
 #include "features/dashboard/stock_tab_rows.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/account_name_line.h"
+#include "shared/widgets/modal_backdrop.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -28,6 +33,10 @@
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
+#include "trade/presentation/trade_edit_arguments.h"
+#include "trade/presentation/trade_edit_page.h"
+#include "trade/presentation/trade_record_page.h"
+#include "trade/presentation/widgets/trade_record_filters.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -38,6 +47,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -53,6 +63,9 @@ const QString kHeldDiariesPath = DashboardPageRig::api("/dashboard/reviewDiaries
 const QString kRecordTradePath = DashboardPageRig::api("/stock/trade/buyOrSell");
 const QString kStockTradesPath = DashboardPageRig::api("/dashboard/positions/tradeRecord");
 const QString kFundTradesPath = DashboardPageRig::api("/stock/trade/list");
+const QString kTradeRecordsPath = kFundTradesPath;
+const QString kEditRecordPath = DashboardPageRig::api("/stock/trade/edit");
+const QString kDeleteRecordPath = DashboardPageRig::api("/stock/trade/delete");
 // The tabs of a stock account, and of a fund account, that the tests open.
 constexpr int kTradingHoldingsTab = 0;
 constexpr int kTradingRecordsTab = 2;
@@ -269,6 +282,54 @@ class HoldingsAfterTradesTest : public QObject
         QVERIFY2(ring && ring->isVisible(), "the clicked button turns its ring");
         for (int other = 0; other < 4; ++other)
             QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
+    }
+
+    // The bar's wait has ended: every button takes a click again and the clicked one shows its label.
+    void verifyTheBarNoLongerWaits(int place, const QString &label)
+    {
+        QWidget *ring = actionButton(place)->findChild<QWidget *>(QStringLiteral("openerWaitRing"));
+        QVERIFY2(!ring || !ring->isVisible(), "the clicked button turns its ring no more");
+        QCOMPARE(actionButton(place)->text(), label);
+        for (int other = 0; other < 4; ++other)
+            QVERIFY2(actionButton(other)->isEnabled(), "the bar takes clicks again");
+    }
+
+    // A click on the name of the item's row in a holdings tab, which opens the stock's k-line chart or the
+    // fund's detail page over the tab.
+    void clickTheHoldingsName(QWidget *tab, int item)
+    {
+        auto *funds = qobject_cast<FundPositionPage *>(tab);
+        const int column = funds ? int(FundPositionColumns::Name) : int(PositionColumns::MarketValue);
+        QRect cell;
+        QTRY_VERIFY2(!(cell = StockTabRows::visibleCell(tab, item, column)).isEmpty(), "the name is shown");
+        const QRect name = funds ? funds->cellOf(item, column)->firstLineRect()
+                                 : qobject_cast<PositionPage *>(tab)->cellOf(item, column)->firstLineRect();
+        QTest::mouseClick(StockTabRows::view(tab)->viewport(), Qt::LeftButton, {}, cell.topLeft() + name.center());
+    }
+
+    // The dialog shown over the window that holds a page of kind T.
+    template <typename T> static OverlayDialog *overlayHolding()
+    {
+        T *page = visibleOfKind<T>();
+        return page ? qobject_cast<OverlayDialog *>(page->window()) : nullptr;
+    }
+
+    // What the dialog over the window shows of `part` behind its panel, as pictured when it opened.
+    static QImage picturedBehind(OverlayDialog *over, QWidget *part)
+    {
+        const QRect area(part->mapTo(part->window(), QPoint(0, 0)), part->size());
+        QWidget *panel = over->panel();
+        panel->hide();
+        const QImage picture = over->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+        panel->show();
+        return picture;
+    }
+
+    // `part` as the window shows it now, dimmed as a dialog over it shows it.
+    static QImage dimmedNow(QWidget *part)
+    {
+        const QRect area(part->mapTo(part->window(), QPoint(0, 0)), part->size());
+        return ModalBackdrop::dimmedPicture(part->window()).copy(area).toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
     // Lets every held answer go, now that the step that needed it held is asserted.
@@ -503,6 +564,82 @@ class HoldingsAfterTradesTest : public QObject
                      "the closed positions come");
     }
 
+    // The account's buys of 贵州茅台 by id, as 交易记录 lists them and edits or deletes them: the account holds
+    // what they add up to.
+    void serveTheTradeRecordsOf(qint64 accountId, QMap<qint64, qint64> buys)
+    {
+        auto records = std::make_shared<QMap<qint64, qint64>>(std::move(buys));
+        const auto holdWhatTheyAddUpTo = [this, accountId, records] {
+            qint64 held = 0;
+            for (const qint64 quantity : std::as_const(*records))
+                held += quantity;
+            m_holdings[accountId].insert("600519", Holding{QStringLiteral("贵州茅台"), held});
+        };
+        const auto recordJson = [accountId](qint64 id, qint64 quantity) {
+            return QJsonObject{{"id", id},          {"accountId", accountId}, {"stockCode", "600519"},
+                               {"stockName", "贵州茅台"}, {"tradeType", "买入"},  {"price", 12.5},
+                               {"quantity", quantity},     {"amount", quantity * 12.5}, {"fee", 5},
+                               {"stampDuty", 0},           {"totalCost", quantity * 12.5 + 5},
+                               {"tradeDate", "2030-01-02 10:00:00"}};
+        };
+        holdWhatTheyAddUpTo();
+        FakeJournalServer &server = rig().server();
+        server.setHandler("GET", kTradeRecordsPath, [accountId, records, recordJson](const RecordedRequest &request) {
+            QJsonArray rows;
+            if (request.queryValue("accountId").toLongLong() == accountId) {
+                for (auto it = records->cbegin(); it != records->cend(); ++it)
+                    rows.append(recordJson(it.key(), it.value()));
+            }
+            return FakeReply::envelope(rows);
+        });
+        server.setHandler("PUT", kEditRecordPath, [records, recordJson, holdWhatTheyAddUpTo](const RecordedRequest &request) {
+            const qint64 id = request.queryValue("id").toLongLong();
+            records->insert(id, request.jsonBody().toObject().value("quantity").toInteger());
+            holdWhatTheyAddUpTo();
+            return FakeReply::envelope(recordJson(id, records->value(id)));
+        });
+        server.setHandler("DELETE", kDeleteRecordPath, [this, records, holdWhatTheyAddUpTo](const RecordedRequest &request) {
+            records->remove(request.queryValue("id").toLongLong());
+            holdWhatTheyAddUpTo();
+            return answer(kDeleteRecordPath, QJsonValue::Null);
+        });
+    }
+
+    // The main screen's journal pages, as the application routes to them.
+    void routeTheJournalPages()
+    {
+        Navigator::of(page())->setRoutes(
+            {{QStringLiteral("/trade/record"), [](const QVariant &) { return new TradeRecordPage; }},
+             {QStringLiteral("/stock/trade/buyOrSell"), [](const QVariant &argument) {
+                  return new TradeEditPage(argument.value<TradeEditArguments>());
+              }}});
+    }
+
+    // 交易记录's account picker set to the account, as a user picks it.
+    static void pickInTheTradeRecords(TradeRecordPage *records, qint64 accountId)
+    {
+        QComboBox *accounts = records->filters()->accountList();
+        int found = -1;
+        const auto listed = [&] {
+            for (int index = 0; index < accounts->count(); ++index) {
+                if (accounts->itemData(index).toLongLong() == accountId)
+                    found = index;
+            }
+            return found >= 0;
+        };
+        QTRY_VERIFY2(listed(), "the trade records' picker lists the account");
+        accounts->setCurrentIndex(found);
+    }
+
+    static QPushButton *shownButton(QWidget *root, const QString &name)
+    {
+        for (QPushButton *button : root->findChildren<QPushButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -657,9 +794,11 @@ private slots:
         QCOMPARE(fundTradeCount(), QString());
         for (const QWidget *failure : fundsTab()->findChildren<QWidget *>(QStringLiteral("errorView")))
             QVERIFY2(!failure->isVisible(), "no failure is shown for the read asked before it");
-        releaseTheHeld();
-
-        QTRY_VERIFY2(fundTradeCount() == QStringLiteral("2条"), "the row shows the fund's trades after the redemption");
+        // The holdings after the redemption say the fund changed: its expanded row reads its trades once more,
+        // whichever answer comes first.
+        releaseTheHoldingsOf(kTradingFundAccount, "110011", m_holdings.value(kTradingFundAccount).value("110011").quantity);
+        QTRY_VERIFY2(replies.underWayTo("GET", kFundTradesPath) == 0 && fundTradeCount() == QStringLiteral("2条"),
+                     "the row shows the fund's trades after the redemption");
         QVERIFY(PostedWork::run());
         QCOMPARE(fundTradeCount(), QStringLiteral("2条"));
     }
@@ -841,11 +980,18 @@ private slots:
         QTest::newRow("同步减仓, another page") << "同步减仓" << "page";
         QTest::newRow("a row's 卖出, another page") << "row 卖出" << "page";
         QTest::newRow("a fund row's 减仓, another page") << "row 减仓" << "page";
+        QTest::newRow("卖出, the stock's k-line chart") << "卖出" << "name";
+        QTest::newRow("a row's 卖出, the stock's k-line chart") << "row 卖出" << "name";
+        QTest::newRow("a row's 录入除权, the stock's k-line chart") << "row 录入除权" << "name";
+        QTest::newRow("同步减仓, the fund's detail page") << "同步减仓" << "name";
+        QTest::newRow("a fund row's 减仓, the fund's detail page") << "row 减仓" << "name";
     }
 
     // Given a trade whose reload of the holdings has not answered yet and an opening waiting for that
-    // reload, when the user leaves the account or the tab it was asked for, then the wait ends at once and,
-    // once the holdings come, nothing opens.
+    // reload, when the user leaves the account or the tab it was asked for, or opens a page over the tab
+    // (the name of a row: the stock's k-line chart, the fund's detail page), then the wait ends at once, its
+    // ring gone from the window and from the picture of it behind the page, and, once the holdings come,
+    // nothing opens, over the page or after it closes.
     void aWaitEndsOnceItsAccountOrTabIsLeft()
     {
         QFETCH(QString, opener);
@@ -870,7 +1016,7 @@ private slots:
             QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
             m_held.insert(kHeldPositionsPath);
             recordTrade(1, "600519", "100");
-            if (row)
+            if (row || leaving == QStringLiteral("name"))
                 showTab(kTradingHoldingsTab);
         }
         QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the trade");
@@ -878,14 +1024,19 @@ private slots:
         // The tab goes with the account it belongs to.
         const QPointer<QWidget> tab = tabView()->page(kTradingHoldingsTab);
 
+        const int place = opener == QStringLiteral("买入") ? 0 : 1;
+        const QString label = actionButton(place)->text();
         if (row) {
             chooseFromRowMenu(tab, 0, opener.mid(4));
             QVERIFY2(rowWaits(tab), "the tab turns its ring while the row's trade waits");
         } else {
-            clickAction(opener == QStringLiteral("买入") ? 0 : 1);
-            verifyTheBarWaits(opener == QStringLiteral("买入") ? 0 : 1);
+            clickAction(place);
+            verifyTheBarWaits(place);
         }
         QVERIFY2(!aTradeOpened(), "nothing opens before the holdings after the trade come");
+        // Where the wait shows its ring: the clicked button, or the tab's line beside its count.
+        QWidget *ringPlace = row ? tab->findChild<QWidget *>(QStringLiteral("rowTradeWaitRing"))->parentWidget()
+                                 : actionButton(place);
 
         if (leaving == QStringLiteral("account")) {
             const qint64 other = fund ? kTradingStockAccount : kOtherStockAccount;
@@ -897,8 +1048,19 @@ private slots:
         } else if (leaving == QStringLiteral("page")) {
             // Another page of the window shown in the main screen's place, as the window's stack does.
             page()->hide();
+        } else if (leaving == QStringLiteral("name")) {
+            clickTheHoldingsName(tab, 0);
         } else {
             showTab(kTradingRecordsTab);
+        }
+        QPointer<OverlayDialog> over;
+        if (leaving == QStringLiteral("name")) {
+            QTRY_VERIFY2((over = fund ? overlayHolding<MobileFundDetailPage>() : overlayHolding<StockChartDialog>()),
+                         "the page opens over the tab");
+            if (!row)
+                verifyTheBarNoLongerWaits(place, label);
+            if (QTest::currentTestFailed())
+                return;
         }
         if (row && tab)
             QVERIFY2(!rowWaits(tab), "the row's wait ends as its tab is left");
@@ -914,6 +1076,15 @@ private slots:
 
         releaseTheHoldingsOf(account, code, heldNow);
         QVERIFY2(!aTradeOpened(), "nothing opens over the screen the user went to");
+        if (over) {
+            QVERIFY2(picturedBehind(over, ringPlace) == dimmedNow(ringPlace),
+                     "the page's picture of the window behind it shows no ring");
+            // A click beside the page's panel closes it.
+            QTest::mouseClick(over, Qt::LeftButton, {}, QPoint(2, 2));
+            QTRY_VERIFY2(!over || !over->isVisible(), "the page closes");
+            QVERIFY(PostedWork::run());
+            QVERIFY2(!aTradeOpened(), "nothing opens once the page over the tab is closed");
+        }
         if (leaving == QStringLiteral("page")) {
             page()->show();
             QVERIFY(QTest::qWaitForWindowExposed(page()->window()));
@@ -1085,6 +1256,138 @@ private slots:
 
     // Given a redemption whose reload of the holdings fails, when the fund row's 减仓 is chosen, then it says
     // that the holdings did not load and opens nothing.
+    void aTradeChangedInTheTradeRecordsIsReportedForItsAccount_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("heldAfter");
+        QTest::addColumn<bool>("answeredLate");
+        QTest::newRow("a buy edited") << "Edit" << qint64(400) << false;
+        QTest::newRow("a buy deleted") << "Delete" << qint64(360) << false;
+        QTest::newRow("a buy deleted, answered once the user went back") << "Delete" << qint64(360) << true;
+    }
+
+    // Given the second account's holdings loaded while the first is shown, when 交易记录, its own picker on
+    // the second account, edits or deletes one of its buys, then, back on the main screen, 卖出 on the second
+    // account offers the holding after the change: the change was reported for that account, also when its
+    // answer came after the user went back.
+    void aTradeChangedInTheTradeRecordsIsReportedForItsAccount()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, heldAfter);
+        QFETCH(bool, answeredLate);
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        serveTheTradeRecordsOf(kOtherStockAccount, {{901, 360}, {902, 100}});
+        openOn(kTradingStockAccount);
+        QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(shownQuantity("600519") == 460, "the second account's holdings are shown");
+        QTest::mouseClick(rig().accountButton(kTradingStockAccount), Qt::LeftButton);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the first account is shown again");
+
+        routeTheJournalPages();
+        QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
+        TradeRecordPage *records = nullptr;
+        QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        pickInTheTradeRecords(records, kOtherStockAccount);
+        QPushButton *changing = nullptr;
+        QTRY_VERIFY2((changing = shownButton(records, QStringLiteral("trade-902-") + change)),
+                     "the second account's trades are listed");
+        QTest::mouseClick(changing, Qt::LeftButton);
+        if (change == QStringLiteral("Edit")) {
+            TradeEditPage *form = nullptr;
+            QTRY_VERIFY2((form = visibleOfKind<TradeEditPage>()), "the trade's form opens");
+            QLineEdit *quantity = form->findChild<TradeFormField *>(QStringLiteral("quantityField"))->lineEdit();
+            quantity->setFocus();
+            quantity->selectAll();
+            QTest::keyClicks(quantity, QStringLiteral("40"));
+            QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("saveTradeButton")), Qt::LeftButton);
+            QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("返回列表")), "the form says the trade is saved");
+            QTest::mouseClick(OpenDialogs::button(QStringLiteral("返回列表")), Qt::LeftButton);
+        } else {
+            if (answeredLate)
+                m_held.insert(kDeleteRecordPath);
+            QTRY_VERIFY2(OpenDialogs::button(QStringLiteral("删除")), "the delete is to be confirmed");
+            QTest::mouseClick(OpenDialogs::button(QStringLiteral("删除")), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(m_holdings.value(kOtherStockAccount).value("600519").quantity == heldAfter,
+                     "the server took the change");
+        QTRY_VERIFY2(records->isVisible() && !visibleOfKind<TradeEditPage>(), "the trade records are shown again");
+        const qsizetype listsRead = rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size();
+        QTest::mouseClick(records->findChild<QWidget *>(QStringLiteral("appBarBack")), Qt::LeftButton);
+        QTRY_VERIFY2(page()->isVisible(), "the main screen is shown again");
+        QTRY_VERIFY2(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size() > listsRead,
+                      "the main screen reads the accounts again on its return");
+        if (answeredLate) {
+            const QSignalSpy reported(&rig().dashboardBloc(), &DashboardBloc::tradesChanged);
+            QCOMPARE(rig().server().heldCount(), 1);
+            releaseTheHeld();
+            const auto reportedFor = [&reported](qint64 accountId) {
+                for (const QList<QVariant> &report : reported) {
+                    if (report.constFirst().toLongLong() == accountId)
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY2(reportedFor(kOtherStockAccount), "the delete is reported once its answer comes");
+        }
+
+        // The second account's holdings now wait, whoever asks for them.
+        m_held.insert(kHeldPositionsPath);
+        QPushButton *second = nullptr;
+        QTRY_VERIFY2((second = rig().accountButton(kOtherStockAccount)) && second->isVisible(),
+                     "the accounts are listed again");
+        QTest::mouseClick(second, Qt::LeftButton);
+        QTRY_VERIFY2(page()->selectedAccountId() == kOtherStockAccount, "the second account is shown");
+        clickAction(1);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1 || selector(), "the sale asks for the holdings or offers them");
+        releaseTheHeld();
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+        QCOMPARE(sellSelectorRows(selector()),
+                 QStringList{QStringLiteral("贵州茅台 (600519) | 持仓: %1 股").arg(heldAfter)});
+    }
+
+    // Given the sale's stock selector open while an account list the main screen asked for is on its way,
+    // when that list comes without the account (disabled elsewhere) and the main screen shows another, then
+    // the stock chosen afterwards opens no sale: it belonged to the account left.
+    void aStockChosenAfterItsAccountWasLeftOpensNoSale()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        hold(kOtherStockAccount, "600519", "贵州茅台", 460);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+        const QString listPath = DashboardPageRig::api("/account/list");
+        const auto listsWait = std::make_shared<bool>(false);
+        rig().server().setHandler("GET", listPath, [this, listsWait](const RecordedRequest &) {
+            const FakeReply list = FakeReply::envelope(rig().accounts);
+            return *listsWait ? FakeReply(list).heldBack() : list;
+        });
+        routeTheJournalPages();
+        QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
+        TradeRecordPage *records = nullptr;
+        QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        // Meanwhile the first account is disabled elsewhere; the list read on the way back waits.
+        QJsonObject disabled = DashboardPageRig::account(kTradingStockAccount, "甲账户");
+        disabled.insert("status", 0);
+        rig().accounts = QJsonArray{disabled, DashboardPageRig::account(kTradingFundAccount, "基金账户", 6),
+                                    DashboardPageRig::account(kOtherStockAccount, "乙账户")};
+        *listsWait = true;
+        QTest::mouseClick(records->findChild<QWidget *>(QStringLiteral("appBarBack")), Qt::LeftButton);
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the main screen reads the accounts again on its return");
+
+        clickAction(1);
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens");
+        QCOMPARE(namedAccount(), QStringLiteral("甲账户"));
+        *listsWait = false;
+        rig().server().releaseHeld();
+        QTRY_VERIFY2(page()->selectedAccountId() && page()->selectedAccountId() != kTradingStockAccount,
+                     "the main screen shows another account");
+        QVERIFY2(selector() && selector()->isVisible(), "the selector stays until the user closes it");
+
+        chooseInSelector("600519");
+        QTRY_VERIFY2(!selector(), "the selector closes with the choice");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(!tradeDialog(), "no sale opens for the account left");
+    }
+
     void aRowRedemptionWithoutItsHoldingsSaysSo()
     {
         showTheHeldFund();
@@ -1093,8 +1396,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         m_positionsFail = true;
+        const qsizetype askedBefore = rig().server().requestsTo("POST", kHeldPositionsPath).size();
         confirmRedemption(trade);
-        QTRY_VERIFY2(!rig().server().answeredTo("POST", kHeldPositionsPath).isEmpty()
+        // The bar reports the redemption once its dialog has closed, a turn of the event loop later: until the
+        // reload it asks for, the holdings from before count as current.
+        QTRY_VERIFY2(rig().server().requestsTo("POST", kHeldPositionsPath).size() > askedBefore
                          && rig().server().answeredTo("POST", kHeldPositionsPath).size()
                              == rig().server().requestsTo("POST", kHeldPositionsPath).size(),
                      "the reload after the redemption is refused");

@@ -5,6 +5,8 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
+#include "features/account/presentation/account_edit_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 #include "features/dashboard/presentation/imports/import_data_flow.h"
 #include "features/dashboard/presentation/imports/import_menu_entry.h"
 #include "features/dashboard/presentation/imports/post_import_progress_content.h"
@@ -15,6 +17,7 @@
 #include "shared/widgets/placeholder_page.h"
 #include "support/client_replies.h"
 #include "support/file_drop.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/settled_click.h"
 #include "support/test_main.h"
@@ -24,10 +27,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -297,6 +304,35 @@ private slots:
         QCOMPARE(asked.last().queryValue("accountId"), QStringLiteral("8"));
     }
 
+    // Given the snapshot question on its way, when the user opens a page over the main screen (账户设置),
+    // then the button's wait ends at once and the menu opens neither over that page nor after it closes.
+    void theMenuOfAScreenCoveredWhileItsSnapshotIsAskedDoesNotOpen()
+    {
+        server().setReply("GET", api("/account/snapshot"), FakeReply::envelope(QJsonValue()).heldBack());
+        openOn(DashboardPageRig::account(5, "华泰普通"));
+        auto *button = page()->findChild<QPushButton *>("importButton");
+        clickImport();
+        QTRY_COMPARE(server().heldCount(), 1);
+        QVERIFY2(button->findChild<QWidget *>("openerWaitRing"), "the button shows that it waits");
+
+        QTest::mouseClick(page()->findChild<QPushButton *>("accountSettingsButton"), Qt::LeftButton);
+        QPointer<AccountEditPage> settings;
+        QTRY_VERIFY2((settings = OpenDialogs::find<AccountEditPage>()) && settings->isVisible(),
+                     "the account's settings open over the main screen");
+        QVERIFY2(!button->findChild<QWidget *>("openerWaitRing"), "the button's wait ends as a page covers it");
+        QCOMPARE(button->text(), QStringLiteral("导入数据"));
+        QVERIFY(button->isEnabled());
+        server().releaseHeld();
+        QTRY_COMPARE(server().answeredTo("GET", api("/account/snapshot")).size(), 1);
+        QVERIFY(PostedWork::run());
+        QVERIFY2(menuEntries().isEmpty(), "no menu opens over the account's settings");
+
+        QTest::mouseClick(settings->findChild<QToolButton *>("closeButton"), Qt::LeftButton);
+        QTRY_VERIFY2(!settings || !settings->isVisible(), "the settings close");
+        QVERIFY(PostedWork::run());
+        QVERIFY2(menuEntries().isEmpty(), "no menu opens once the page over the main screen is closed");
+    }
+
     void theLockedEntryExplainsItselfAndTakesNoClick()
     {
         openOn(DashboardPageRig::account(5, "华泰普通"));
@@ -334,6 +370,37 @@ private slots:
         QTRY_COMPARE(server().requestsTo("GET", api("/account/list")).size(), 1);
         QTRY_COMPARE(rig().statisticsRequestsFor(6), 1);
         QTRY_VERIFY(!server().requestsTo("POST", api("/dashboard/positions")).isEmpty());
+    }
+
+    // Given a fund account's holdings snapshot, when trades read from a screenshot are imported in its other
+    // tab, then the account's change is reported as the server takes it (its figures and holdings are read
+    // again), whether a snapshot is saved afterwards or not.
+    void tradesImportedBesideAFundSnapshotAreReportedForItsAccount()
+    {
+        server().setReply("POST", api("/dashboard/positions"),
+                          FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"accountId", 6}, {"stockCode", "110011"},
+                                                                     {"stockName", "易方达中小盘"}, {"holdQuantity", 8000000}}}));
+        server().setReply("POST", api("/stock/trade/fund/import"), FakeReply::envelope(true));
+        openOn(DashboardPageRig::account(6, "场外基金", 6));
+        clickImport();
+        QPointer<FundPositionSnapshotDialog> snapshot;
+        QTRY_VERIFY((snapshot = visible<FundPositionSnapshotDialog>(window(), "FundPositionSnapshotDialog")) != nullptr);
+        auto *tabs = snapshot->findChild<QTabWidget *>("snapshotTabs");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        auto *upload = snapshot->findChild<MobileFundTradeUploadPage *>();
+        QTRY_VERIFY(upload->isVisible());
+        // The screenshot's reading, as the recognition service gives it.
+        upload->applyRecognizeResult(QJsonDocument::fromJson(R"({"fundCode": "110011", "fundName": "易方达中小盘",
+            "records": [{"tradeType": "申购", "tradeDate": "2024-05-06", "tradeAmount": 5000, "navPrice": 1.8312}]})")
+                                         .object());
+        const QSignalSpy reported(&rig().dashboardBloc(), &DashboardBloc::tradesChanged);
+        QTest::mouseClick(upload->findChild<QPushButton *>("importButton"), Qt::LeftButton);
+
+        QTRY_VERIFY2(upload->model().groups().isEmpty(), "the trades are imported");
+        QCOMPARE(server().requestsTo("POST", api("/stock/trade/fund/import")).size(), 1);
+        QTRY_VERIFY2(!reported.isEmpty(), "the import is reported");
+        QCOMPARE(reported.first().constFirst().toLongLong(), 6);
+        QTRY_VERIFY2(rig().statisticsRequestsFor(6) == 2, "the account's figures are read again");
     }
 
     // After a saved snapshot the account is recalculated behind a dialog that cannot be closed, then the

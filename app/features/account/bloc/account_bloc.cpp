@@ -1,5 +1,7 @@
 #include "features/account/bloc/account_bloc.h"
 
+#include "core/services/journal_changes.h"
+
 #include <optional>
 #include <utility>
 
@@ -64,8 +66,10 @@ QCoro::Task<> AccountBloc::handle(AccountEditEvent event)
     const auto repository = m_repository;
     return request<AccountFailure>(
         AccountLoading{}, [repository, event] { return repository->editAccount(event.id, event.values); },
-        [this](const Account &account) {
+        [this, accountId = event.id](const Account &account) {
             supersedeAskedLists();
+            // Its settings (its fees among them) are a part of the account's journal.
+            JournalChanges::note(accountId);
             return AccountOperationSuccess{QStringLiteral("账户编辑成功"), account};
         });
 }

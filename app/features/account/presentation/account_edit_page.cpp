@@ -12,6 +12,7 @@
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_text_field.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
+#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
@@ -338,6 +339,9 @@ QCoro::Task<> AccountEditPage::confirmClearData()
     if (!guard || !accepted)
         co_return;
     const ApiResult<QJsonObject> reply = co_await m_apiService.clearAccountData(account.id);
+    // The account's journal is gone on the server, whether this page is still there to say so or not.
+    if (reply && reply->value(QStringLiteral("code")).toInteger(-1) == 200)
+        JournalChanges::note(account.id);
     if (!guard)
         co_return;
     if (!reply) {

@@ -96,6 +96,7 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
 {
     setObjectName(QStringLiteral("mobileFundPositionEditPage"));
     m_openers = new OpenerGroup(this);
+    m_openers->setScreen(this);
     auto *bar = new PageAppBar(QStringLiteral("修改持仓"), PageAppBar::TitlePlacement::Centre);
     bar->setLeading(PageAppBar::Leading::None);
     bar->addCloseButton();
@@ -549,7 +550,8 @@ QCoro::Task<> MobileFundPositionEditPage::openTrade(int tradeType)
         QCoro::Task<std::optional<Account>> reading = accountForTrade();
         account = co_await std::move(reading);
     }
-    if (!guard)
+    // A page or dialog opened over this one meanwhile, or this page put away, took the trade's place.
+    if (!guard || m_openers->hasLeft())
         co_return;
     if (!account) {
         toast(QStringLiteral("账户费率设置加载失败，请重试"));

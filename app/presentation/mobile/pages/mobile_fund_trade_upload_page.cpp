@@ -7,6 +7,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "core/services/journal_changes.h"
 #include "core/services/mobile_account_scope.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
@@ -569,15 +570,24 @@ QCoro::Task<> MobileFundTradeUploadPage::importAll()
     QList<QList<OrderedJsonObject>> items;
     for (const FundUploadGroup &group : chosen)
         items.append(FundTradeUploadModel::items(group));
+    const qint64 accountId = *m_accountId;
     for (qsizetype index = 0; index < chosen.size(); ++index) {
         const FundUploadGroup &group = chosen.at(index);
-        QCoro::Task<ApiResult<bool>> request = m_api.fundImport(*m_accountId, group.code, group.name, items.at(index));
+        QCoro::Task<ApiResult<bool>> request = m_api.fundImport(accountId, group.code, group.name, items.at(index));
         const ApiResult<bool> imported = co_await std::move(request);
-        if (!guard)
+        // The page went meanwhile: what the server took is the account's change all the same.
+        if (!guard) {
+            if (imported || index > 0)
+                JournalChanges::note(accountId);
             co_return;
+        }
         if (imported)
             continue;
         // What went before is on the server now: taking it off the page keeps a retry from sending it twice.
+        if (index > 0) {
+            MobileAccountScope::notifyDataChanged();
+            JournalChanges::note(accountId);
+        }
         for (qsizetype done = 0; done < index; ++done)
             m_model.removeGroup(chosen.at(done).id);
         m_importRunning = false;
@@ -587,6 +597,7 @@ QCoro::Task<> MobileFundTradeUploadPage::importAll()
         co_return;
     }
     MobileAccountScope::notifyDataChanged();
+    JournalChanges::note(accountId);
     m_model.clear();
     m_importRunning = false;
     setImporting(false);

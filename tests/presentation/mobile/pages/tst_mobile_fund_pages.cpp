@@ -19,6 +19,7 @@
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "support/deferred_reply_releases.h"
+#include "support/journal_notes.h"
 #include "support/list_scrolling.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
@@ -350,6 +351,7 @@ private slots:
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
         const int version = MobileAccountScope::dataVersion().value();
+        const JournalNotes changed;
         page->applyRecognizeResult(fundPageObject(R"({"records": [
             {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 1000, "navPrice": 1.25, "fundCode": "110011", "fundName": "易方达"},
             {"tradeType": "现金分红", "tradeDate": "2024-05-07", "tradeAmount": 12.5, "fundName": "白酒"},
@@ -367,6 +369,7 @@ private slots:
         QCOMPARE(imports.at(1).jsonBody()["stockCode"].toString(), QStringLiteral("161725.OF"));
         QCOMPARE(imports.at(1).jsonBody()["items"][0]["navPrice"].toDouble(), 0.0);
         QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
+        QCOMPARE(changed.accounts(), QList<qint64>{3});
         QVERIFY(page->model().groups().isEmpty());
         QVERIFY(texts(page, "uploadSummary").isEmpty());
         QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录，请上传截图识别导入")});
@@ -460,10 +463,15 @@ private slots:
                                   "navPrice": 1, "fundCode": "000001", "fundName": "华夏"})"));
         reply["records"] = records;
         page->applyRecognizeResult(reply);
+        const int version = MobileAccountScope::dataVersion().value();
+        const JournalNotes changed;
         page->importAll();
 
         QTRY_COMPARE(messages.last(), QStringLiteral("导入失败: 基金交易记录导入失败: 净值不符"));
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
+        // The group that went is the account's change, told as a whole import's is.
+        QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
+        QCOMPARE(changed.accounts(), QList<qint64>{3});
         QCOMPARE(page->model().groups().size(), 2);
         QCOMPARE(page->model().groups().first().code, QStringLiteral("161725.OF"));
         QCOMPARE(page->findChild<QPushButton *>("importButton")->text(), QStringLiteral("确认导入"));
@@ -474,6 +482,26 @@ private slots:
         QCOMPARE(imports.size(), 4);
         QCOMPARE(imports.at(2).jsonBody()["stockCode"].toString(), QStringLiteral("161725.OF"));
         QCOMPARE(imports.at(3).jsonBody()["stockCode"].toString(), QStringLiteral("000001.OF"));
+    }
+
+    // The server took the import while the page was being closed: the import is the account's change all the
+    // same, noted for the screen that opened the page to report.
+    void anImportAnsweredAfterThePageWentIsNotedForItsAccount()
+    {
+        m_fixture.server->setReply("POST", kPositionsPath,
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"stockCode": "110011"})"),
+                                                                  fundPageObject(R"({"stockCode": "161725"})")}));
+        m_fixture.server->setReply("POST", kImportPath, FakeReply::envelope(true).heldBack());
+        QPointer<MobileFundTradeUploadPage> page = uploadPage();
+        page->applyRecognizeResult(twoFunds());
+        const JournalNotes changed;
+        page->importAll();
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+
+        delete page.data();
+        m_fixture.server->releaseHeld();
+        QTRY_COMPARE(changed.accounts(), QList<qint64>{3});
+        QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 1);
     }
 
     void theScreenshotButtonOpensTheRecognition()

@@ -22,6 +22,7 @@ ImportDataFlow::ImportDataFlow(QWidget *page, FactsSource facts)
     : QObject(page), m_page(page), m_facts(std::move(facts)), m_openers(new OpenerGroup(this))
 {
     setObjectName(QStringLiteral("importDataFlow"));
+    m_openers->setScreen(page);
 }
 
 void ImportDataFlow::open()

@@ -4,6 +4,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
+#include "core/services/journal_changes.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "domain/entities/account_type.h"
@@ -123,6 +124,8 @@ void DashboardPage::attach()
     // follows the server's figures of the account.
     connect(&BlocRegistry::of(this).get<DashboardBloc>(), &DashboardBloc::tradesChanged, m_statistics,
             &StatisticsLoader::reloadChanged);
+    // The pages and dialogs that act on an account of their own choosing note their changes there.
+    connect(&JournalChanges::instance(), &JournalChanges::noted, this, &DashboardPage::onJournalChanged);
     buildContent();
     // The one top bar is shown with the page's other new parts and laid out together with them.
     m_compact = width() < compactWidthLimit;
@@ -603,17 +606,14 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         co_return;
     }
     QPointer guard(this);
+    ++m_pagesOver;
     const bool saved = co_await openAccountEditor(*selectedAccount());
-    if (!guard || !saved)
+    if (!guard)
         co_return;
-    if (m_selectedAccountId) {
-        const qint64 accountId = *m_selectedAccountId;
-        DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
-        bloc.clearAccountCache(accountId);
-        bloc.changeSaved(accountId);
-        refreshTabsBesideHoldings();
-    }
-    requestAccountList();
+    --m_pagesOver;
+    // An edit saved before the editor was closed some other way counts as well.
+    if (saved || !m_changedMeanwhile.isEmpty())
+        reloadAfterJournalChanges();
 }
 
 QCoro::Task<> DashboardPage::openAddAccount()
@@ -629,6 +629,7 @@ QCoro::Task<> DashboardPage::openAddAccount()
 QCoro::Task<> DashboardPage::openAccountManagement()
 {
     QPointer guard(this);
+    ++m_pagesOver;
     QWidget *managePage = new MobileAccountManagePage(&BlocRegistry::of(this).get<AccountBloc>());
     if (Navigator *navigator = Navigator::of(this))
         co_await navigator->push(managePage);
@@ -636,6 +637,7 @@ QCoro::Task<> DashboardPage::openAccountManagement()
         co_await pushPageOrDialog(this, managePage);
     if (!guard)
         co_return;
+    --m_pagesOver;
     co_await reloadSortOrder();
     if (guard)
         reloadAfterJournalChanges();
@@ -649,22 +651,57 @@ QCoro::Task<> DashboardPage::openJournalPage(QString route)
     if (!navigator || !navigator->hasRoute(route))
         co_return;
     QPointer guard(this);
+    ++m_pagesOver;
     co_await navigator->pushNamed(route);
-    if (guard)
-        reloadAfterJournalChanges();
+    if (!guard)
+        co_return;
+    --m_pagesOver;
+    reloadAfterJournalChanges();
 }
 
-// Whatever the pages changed counts as a change of the selected account's data: any of it may be one of
-// its trades. The report reloads the holdings; the other tabs are read again after it.
+// The pages reach every account: each whose journal they changed (a trade edited or deleted in 交易记录
+// under its own account picker, an account cleared) is reported, its cached lists dropped. Whatever else
+// they changed counts as a change of the selected account's data, reported last, so that its reload is the
+// newest. The report reloads the holdings; the other tabs are read again after it.
 void DashboardPage::reloadAfterJournalChanges()
 {
+    QList<qint64> reported(m_changedMeanwhile.cbegin(), m_changedMeanwhile.cend());
+    std::sort(reported.begin(), reported.end());
     if (m_selectedAccountId) {
-        DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
-        bloc.clearAccountCache(*m_selectedAccountId);
-        bloc.changeSaved(*m_selectedAccountId);
+        reported.removeAll(*m_selectedAccountId);
+        reported.append(*m_selectedAccountId);
     }
+    QPointer guard(this);
+    reportJournalChanges(reported);
+    if (!guard)
+        return;
     requestAccountList();
     refreshTabsBesideHoldings();
+}
+
+// A change noted while a page that may change more is open over the main screen is reported when the user
+// comes back; one noted while none is (a dialog's import, a change answered after its page was left) at once.
+void DashboardPage::onJournalChanged(qint64 accountId)
+{
+    if (m_pagesOver > 0)
+        m_changedMeanwhile.insert(accountId);
+    else
+        reportJournalChanges({accountId});
+}
+
+// Each account's cached lists dropped and its change reported.
+void DashboardPage::reportJournalChanges(const QList<qint64> &accounts)
+{
+    for (const qint64 accountId : accounts)
+        m_changedMeanwhile.remove(accountId);
+    QPointer guard(this);
+    DashboardBloc &bloc = BlocRegistry::of(this).get<DashboardBloc>();
+    for (const qint64 accountId : accounts) {
+        bloc.clearAccountCache(accountId);
+        bloc.changeSaved(accountId);
+        if (!guard)
+            return;
+    }
 }
 
 QCoro::Task<> DashboardPage::showAccountOverview()

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QVariant>
 #include <QWidget>
@@ -100,6 +101,8 @@ private:
     QCoro::Task<> openAccountManagement();
     QCoro::Task<> openJournalPage(QString route);
     void reloadAfterJournalChanges();
+    void onJournalChanged(qint64 accountId);
+    void reportJournalChanges(const QList<qint64> &accounts);
     QCoro::Task<> showAccountOverview();
     QCoro::Task<> showNoAccountsDialog();
     void onOverviewTab();
@@ -119,6 +122,10 @@ private:
     std::optional<QList<Account>> m_accounts;
     bool m_rowShowsList = false;
     bool m_lastKindWasFund = false;
+    // The pages open over the main screen that may change accounts' journals (交易记录, 账户管理, the
+    // account's settings), and the accounts whose changes they noted, reported when the user comes back.
+    int m_pagesOver = 0;
+    QSet<qint64> m_changedMeanwhile;
 
     UserCentre *m_userCentre = nullptr;
     StatisticsLoader *m_statistics = nullptr;
