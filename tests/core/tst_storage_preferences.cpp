@@ -4,6 +4,7 @@
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,6 +331,60 @@ private slots:
         QVERIFY(StorageUtils::isInitialized());
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 10);
         QVERIFY(await(StorageUtils::setMcpEnabled(true)));
+        QVERIFY(StorageUtils::getMcpEnabled());
+    }
+
+    // A value of a key this version does not read, larger than any of the program's own (another version's,
+    // or a damaged file's), was written again whole at every change: it is dropped at start, and the log
+    // names its key and size, never the value. Every key the program reads is kept, whatever its size, and so
+    // is an unknown value within the bound.
+    void aLargeUnknownValueIsDroppedAtStart()
+    {
+        const QByteArray known(2 * 1024 * 1024, 'k');
+        const QByteArray atTheBound(1024 * 1024, 'b');
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(),
+                            "from_another_version=" + QByteArray(50 * 1024 * 1024, 'x') + "\nsmall_unknown=kept"
+                                + "\nat_the_bound=" + atTheBound + "\npast_the_bound=" + atTheBound + "b"
+                                + "\nwp_config_cache=" + known + "\naccount_overview_data_cache=" + known
+                                + "\npc_sort_position_9_3=" + known + "\npc_setting_reminder_suppress_review_today_9="
+                                + known + "\nhide_money=true");
+        const QString dropped = QStringLiteral("[Preferences] dropped the value of a key this version does not read: ");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "from_another_version 52428800 characters"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "past_the_bound 1048577 characters"));
+
+        m_env->start();
+
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("from_another_version")));
+        StorageUtils::preferences().sync();
+        QVERIFY(QFileInfo(m_env->preferencesFile()).size() < 20 * 1024 * 1024);
+        const QSettings file(m_env->preferencesFile(), QSettings::IniFormat);
+        QVERIFY(!file.contains(QStringLiteral("from_another_version")));
+        QVERIFY(!file.contains(QStringLiteral("past_the_bound")));
+        QCOMPARE(file.value(QStringLiteral("small_unknown")).toString(), QStringLiteral("kept"));
+        QCOMPARE(file.value(QStringLiteral("at_the_bound")).toString().size(), atTheBound.size());
+        for (const char *key : {"wp_config_cache", "account_overview_data_cache", "pc_sort_position_9_3",
+                                "pc_setting_reminder_suppress_review_today_9"})
+            QVERIFY2(file.value(QLatin1String(key)).toString() == QLatin1String(known), key);
+        QVERIFY(StorageUtils::getHideMoney());
+    }
+
+    // Given a file that takes seconds to write whole (a large value of a key the program reads), a change is
+    // written on a thread of its own: the window's thread turns while the file is written, and the change
+    // reaches the file.
+    void aWriteLeavesTheWindowTurning()
+    {
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(), "wp_config_cache=" + QByteArray(20 * 1024 * 1024, 'c'));
+        m_env->start();
+
+        QCoro::Task<StorageUtils::Written> writing = StorageUtils::setMcpEnabled(true);
+        const WindowTurns turns([&writing] { return !writing.isReady(); });
+        QVERIFY(TestWait::until("the write of the file", [&writing] { return writing.isReady(); }));
+
+        QVERIFY(turns.count() > 0);
+        QVERIFY(await(std::move(writing)));
+        m_env->start();
         QVERIFY(StorageUtils::getMcpEnabled());
     }
 

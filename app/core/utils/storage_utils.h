@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/preference_store.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -10,8 +12,6 @@
 #include <chrono>
 #include <expected>
 #include <optional>
-
-class QSettings;
 
 // Static access to what the application keeps on the user's machine between runs: the preference
 // file, the login token in the operating system's secure store, and the local boxes with the
@@ -33,10 +33,11 @@ public:
 
     // --- Start and end -------------------------------------------------------------------------
 
-    // Opens the preference file, moves a token left in it by an older version into the secure
-    // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败：" and the reason,
-    // naming the folder or file, when the preference file cannot be opened; problems with the secure
-    // store or the boxes never leave it.
+    // Opens the preference file, drops from it every value of a key the program does not read that is
+    // larger than any of its own (saying which in the log), moves a token left in it by an older
+    // version into the secure store, and opens the local boxes. Throws the StorageFailure
+    // "本地存储初始化失败：" and the reason, naming the folder or file, when the preference file cannot
+    // be opened; problems with the secure store or the boxes never leave it.
     static QCoro::Task<> init();
     // init() without waiting for the boxes: the preference file is open when it completes, and the
     // secure store is asked for the sign-in and then for the boxes' key, which open when it answers.
@@ -47,8 +48,9 @@ public:
     static QCoro::Task<> boxesOpened();
 
     // The preference store; valid after init(). Code that owns a key of its own (the remote
-    // configuration, notifications...) may read and write it here directly.
-    static QSettings &preferences();
+    // configuration, notifications...) may read and write it here directly. Its changes are the memory's at
+    // once and reach the file on a thread of the store's own, so no write holds the window.
+    static PreferenceStore &preferences();
     static bool isInitialized();
 
     // Closes the box store, once it is open; the caches behave as empty from then on. Called just
@@ -177,7 +179,7 @@ public:
     // The synchronised settings changed here that the server has not taken yet (SettingsSyncService's
     // record of them), kept between runs.
     static std::optional<QString> getUnpushedSettings();
-    static Written saveUnpushedSettings(std::optional<QString> json);
+    static QCoro::Task<Written> saveUnpushedSettings(std::optional<QString> json);
     static std::optional<QString> getNotificationRecords();
     static QCoro::Task<> saveNotificationRecords(std::optional<QString> json);
     static std::optional<QString> getAccountOverviewDataCache();

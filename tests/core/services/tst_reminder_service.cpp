@@ -5,6 +5,7 @@
 #include "shared/notifications/reminder_alert_dialog.h"
 #include "shared/window/tray_service.h"
 #include "core/utils/clock.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTest>
@@ -70,7 +70,7 @@ QJsonObject position(qint64 id, const QString &name, std::optional<double> price
     return json;
 }
 
-QSettings &preferences()
+PreferenceStore &preferences()
 {
     return StorageUtils::preferences();
 }

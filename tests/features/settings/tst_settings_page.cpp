@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
@@ -30,7 +31,6 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
@@ -100,7 +100,7 @@ private slots:
 
     void opensWithTheStoredValuesAndStoresNothing()
     {
-        QSettings &preferences = StorageUtils::preferences();
+        PreferenceStore &preferences = StorageUtils::preferences();
         preferences.setValue("setting_close_to_tray", false);
         preferences.setValue("pc_setting_review_reminder_enabled", true);
         preferences.setValue("pc_setting_review_reminder_time", "9:5");
@@ -792,7 +792,7 @@ private:
     // The stored value, undefined when none is.
     static QJsonValue storedValue(const QString &key)
     {
-        const QSettings &preferences = StorageUtils::preferences();
+        const PreferenceStore &preferences = StorageUtils::preferences();
         return preferences.contains(key) ? QJsonValue::fromVariant(preferences.value(key))
                                          : QJsonValue(QJsonValue::Undefined);
     }
