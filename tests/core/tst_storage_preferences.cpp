@@ -97,14 +97,14 @@ private slots:
         QTest::newRow("pc_setting_stop_loss_daily_limit")
             << Getter([] { return QVariant(StorageUtils::getStopLossDailyLimit()); }) << QVariant(qint64(10));
         QTest::newRow("pc_setting_stop_loss_today")
-            << Getter([] { return QVariant(StorageUtils::getStopLossTodaysCount()); }) << QVariant(qint64(0));
+            << Getter([] { return QVariant(StorageUtils::getStopLossTodaysCount(5)); }) << QVariant(qint64(0));
         QTest::newRow("pc_setting_reminder_suppress")
-            << Getter([] { return orNull(StorageUtils::getReminderSuppressToday(QStringLiteral("review"))); })
+            << Getter([] { return orNull(StorageUtils::getReminderSuppressToday(5, QStringLiteral("review"))); })
             << none;
         QTest::newRow("pc_setting_last_unset_stop_loss_remind_date")
-            << Getter([] { return orNull(StorageUtils::getLastUnsetStopLossRemindDate()); }) << none;
+            << Getter([] { return orNull(StorageUtils::getLastUnsetStopLossRemindDate(5)); }) << none;
         QTest::newRow("pc_setting_last_review_remind_date")
-            << Getter([] { return orNull(StorageUtils::getLastReviewRemindDate()); }) << none;
+            << Getter([] { return orNull(StorageUtils::getLastReviewRemindDate(5)); }) << none;
         QTest::newRow("pc_setting_update_skip_today")
             << Getter([] { return orNull(StorageUtils::getUpdateSkipToday()); }) << none;
         QTest::newRow("pc_mcp_enabled") << Getter([] { return QVariant(StorageUtils::getMcpEnabled()); })
@@ -160,7 +160,7 @@ private slots:
         await(StorageUtils::saveReviewReminderTime(QStringLiteral("16:05")));
         await(StorageUtils::saveAccountDrawdownAlertPct(12.5));
         await(StorageUtils::saveStopLossDailyLimit(0));
-        await(StorageUtils::saveReminderSuppressToday(QStringLiteral("stop_loss"), QStringLiteral("20250309")));
+        await(StorageUtils::saveReminderSuppressToday(5, QStringLiteral("stop_loss"), QStringLiteral("20250309")));
         QVERIFY(await(StorageUtils::setMcpEnabled(true)));
         QVERIFY(await(StorageUtils::setMcpVersion(QStringLiteral("1.2.0"))));
         QVERIFY(await(StorageUtils::setMcpConfigPath(QStringLiteral("C:\\a, b\\.mcp.json"))));
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("16:05"));
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), 12.5);
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 0);
-        QCOMPARE(StorageUtils::getReminderSuppressToday(QStringLiteral("stop_loss")), QStringLiteral("20250309"));
+        QCOMPARE(StorageUtils::getReminderSuppressToday(5, QStringLiteral("stop_loss")), QStringLiteral("20250309"));
         QVERIFY(StorageUtils::getMcpEnabled());
         QCOMPARE(StorageUtils::getMcpVersion(), QStringLiteral("1.2.0"));
         QCOMPARE(StorageUtils::getMcpConfigPath(), QStringLiteral("C:\\a, b\\.mcp.json"));
@@ -257,12 +257,13 @@ private slots:
         QFETCH(QString, key);
         Clock::setFixed(QDateTime(day, QTime(23, 59, 59)));
         QCOMPARE(QString::number(DayKey::today()), key);
-        await(StorageUtils::saveStopLossTodaysCount(3));
-        QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_setting_stop_loss_today_") + key).toInt(), 3);
-        QCOMPARE(StorageUtils::getStopLossTodaysCount(), 3);
+        await(StorageUtils::saveStopLossTodaysCount(5, 3));
+        QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_setting_stop_loss_today_%1_5").arg(key)).toInt(),
+                 3);
+        QCOMPARE(StorageUtils::getStopLossTodaysCount(5), 3);
         // One second later it is another day with a count of its own.
         Clock::advance(1000);
-        QCOMPARE(StorageUtils::getStopLossTodaysCount(), 0);
+        QCOMPARE(StorageUtils::getStopLossTodaysCount(5), 0);
     }
 
     // Values written by hand, by an older version or pulled from elsewhere never break a getter.

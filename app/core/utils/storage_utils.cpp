@@ -158,8 +158,6 @@ const Text mcpConfigPath{QStringLiteral("pc_mcp_config_path"), QString()};
 const Flag hideMoney{QStringLiteral("hide_money"), false};
 const Flag aiTermsAgreed{QStringLiteral("ai_terms_agreed"), false};
 
-const MaybeText lastUnsetStopLossRemindDate{QStringLiteral("pc_setting_last_unset_stop_loss_remind_date")};
-const MaybeText lastReviewRemindDate{QStringLiteral("pc_setting_last_review_remind_date")};
 const MaybeText updateSkipToday{QStringLiteral("pc_setting_update_skip_today")};
 
 const MaybeText wpConfigCache{QStringLiteral("wp_config_cache")};
@@ -175,15 +173,32 @@ const Flag accountOverviewTable{QStringLiteral("account_overview_table"), false}
 // The user whose overview list the day cache holds.
 const MaybeWhole accountOverviewCacheUser{QStringLiteral("account_overview_cache_user")};
 
-// Keys made per day or per reminder type.
-Whole stopLossTodaysCount(const QString &dayKey)
+// Keys made per day, per reminder type or per user. What is kept for a user (the day's reminder marks and
+// count) is kept under the user's id, so that another user signing in on this machine gets his own; a
+// sign-in whose token names no user keeps them under the key without one.
+QString ofUser(const QString &key, std::optional<qint64> userId)
 {
-    return {QStringLiteral("pc_setting_stop_loss_today_") + dayKey, 0};
+    return userId ? key + QLatin1Char('_') + QString::number(*userId) : key;
 }
 
-MaybeText reminderSuppressToday(const QString &type)
+Whole stopLossTodaysCount(const QString &dayKey, std::optional<qint64> userId)
 {
-    return {QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type)};
+    return {ofUser(QStringLiteral("pc_setting_stop_loss_today_") + dayKey, userId), 0};
+}
+
+MaybeText reminderSuppressToday(const QString &type, std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type), userId)};
+}
+
+MaybeText lastUnsetStopLossRemindDate(std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"), userId)};
+}
+
+MaybeText lastReviewRemindDate(std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_last_review_remind_date"), userId)};
 }
 
 // Whether the program reads `key`: one of the keys above, or one made per day, type, user or account.
@@ -196,13 +211,14 @@ bool isKnown(const QString &key)
         reviewReminderTime.name, unsetStopLossReminderEnabled.name, accountDrawdownPct.name,
         stopLossTimeStart.name, stopLossTimeEnd.name, stopLossDailyLimit.name, mcpEnabled.name,
         mcpExpanded.name, mcpVersion.name, mcpConfigPath.name, hideMoney.name, aiTermsAgreed.name,
-        lastUnsetStopLossRemindDate.name, lastReviewRemindDate.name, updateSkipToday.name, wpConfigCache.name, wpCacheVersion.name, notificationRecords.name,
+        updateSkipToday.name, wpConfigCache.name, wpCacheVersion.name, notificationRecords.name,
         unpushedSettings.name, accountOverviewDataCache.name, accountOverviewCacheDate.name,
         accountOverviewOrder.name, accountOverviewCollapsed.name, accountOverviewTableColCollapsed.name,
         accountOverviewTable.name, accountOverviewCacheUser.name, tokenKey};
-    static const QStringList madePrefixes{QStringLiteral("pc_setting_stop_loss_today_"),
-                                          QStringLiteral("pc_setting_reminder_suppress_"),
-                                          QStringLiteral("pc_sort_")};
+    static const QStringList madePrefixes{
+        QStringLiteral("pc_setting_stop_loss_today_"), QStringLiteral("pc_setting_reminder_suppress_"),
+        QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"),
+        QStringLiteral("pc_setting_last_review_remind_date"), QStringLiteral("pc_sort_")};
     return fixed.contains(key)
            || std::any_of(madePrefixes.cbegin(), madePrefixes.cend(),
                           [&key](const QString &prefix) { return key.startsWith(prefix); });
@@ -559,6 +575,11 @@ QCoro::Task<> StorageUtils::clearToken()
     co_await written();
 }
 
+quint64 StorageUtils::signInChanges()
+{
+    return state().tokenChanges;
+}
+
 QCoro::Task<std::optional<qint64>> StorageUtils::getUserId()
 {
     const std::optional<QString> token = co_await getToken();
@@ -913,47 +934,47 @@ QCoro::Task<StorageUtils::Written> StorageUtils::saveAiTermsAgreed(bool agreed)
 
 // --- Reminder and update bookkeeping -------------------------------------------------------------
 
-qint64 StorageUtils::getStopLossTodaysCount()
+qint64 StorageUtils::getStopLossTodaysCount(std::optional<qint64> userId)
 {
-    return read(Keys::stopLossTodaysCount(QString::number(DayKey::today())));
+    return read(Keys::stopLossTodaysCount(QString::number(DayKey::today()), userId));
 }
 
-QCoro::Task<> StorageUtils::saveStopLossTodaysCount(qint64 count)
+QCoro::Task<> StorageUtils::saveStopLossTodaysCount(std::optional<qint64> userId, qint64 count)
 {
-    save(Keys::stopLossTodaysCount(QString::number(DayKey::today())), count);
+    save(Keys::stopLossTodaysCount(QString::number(DayKey::today()), userId), count);
     co_await written();
 }
 
-std::optional<QString> StorageUtils::getReminderSuppressToday(const QString &type)
+std::optional<QString> StorageUtils::getReminderSuppressToday(std::optional<qint64> userId, const QString &type)
 {
-    return read(Keys::reminderSuppressToday(type));
+    return read(Keys::reminderSuppressToday(type, userId));
 }
 
-QCoro::Task<> StorageUtils::saveReminderSuppressToday(QString type, QString dayKey)
+QCoro::Task<> StorageUtils::saveReminderSuppressToday(std::optional<qint64> userId, QString type, QString dayKey)
 {
-    save(Keys::reminderSuppressToday(type), std::optional(dayKey));
+    save(Keys::reminderSuppressToday(type, userId), std::optional(dayKey));
     co_await written();
 }
 
-std::optional<QString> StorageUtils::getLastUnsetStopLossRemindDate()
+std::optional<QString> StorageUtils::getLastUnsetStopLossRemindDate(std::optional<qint64> userId)
 {
-    return read(Keys::lastUnsetStopLossRemindDate);
+    return read(Keys::lastUnsetStopLossRemindDate(userId));
 }
 
-QCoro::Task<> StorageUtils::saveLastUnsetStopLossRemindDate(QString dayKey)
+QCoro::Task<> StorageUtils::saveLastUnsetStopLossRemindDate(std::optional<qint64> userId, QString dayKey)
 {
-    save(Keys::lastUnsetStopLossRemindDate, std::optional(dayKey));
+    save(Keys::lastUnsetStopLossRemindDate(userId), std::optional(dayKey));
     co_await written();
 }
 
-std::optional<QString> StorageUtils::getLastReviewRemindDate()
+std::optional<QString> StorageUtils::getLastReviewRemindDate(std::optional<qint64> userId)
 {
-    return read(Keys::lastReviewRemindDate);
+    return read(Keys::lastReviewRemindDate(userId));
 }
 
-QCoro::Task<> StorageUtils::saveLastReviewRemindDate(QString dayKey)
+QCoro::Task<> StorageUtils::saveLastReviewRemindDate(std::optional<qint64> userId, QString dayKey)
 {
-    save(Keys::lastReviewRemindDate, std::optional(dayKey));
+    save(Keys::lastReviewRemindDate(userId), std::optional(dayKey));
     co_await written();
 }
 

@@ -87,6 +87,9 @@ public:
     // The integer "id" of the stored token's payload; none for no token, an unreadable one, or an
     // id that is not an integer.
     static QCoro::Task<std::optional<qint64>> getUserId();
+    // Grows at every sign-in and sign-out saved in this run: work begun for one sign-in tells by it
+    // that the user may have changed since.
+    static quint64 signInChanges();
 
     // --- Per-user orders (none / nothing written without a user id) -----------------------------
 
@@ -159,14 +162,17 @@ public:
 
     // --- Reminder and update bookkeeping (day keys as DayKey's digits, "20250309") ---------------
 
-    static qint64 getStopLossTodaysCount();
-    static QCoro::Task<> saveStopLossTodaysCount(qint64 count);
-    static std::optional<QString> getReminderSuppressToday(const QString &type);
-    static QCoro::Task<> saveReminderSuppressToday(QString type, QString dayKey);
-    static std::optional<QString> getLastUnsetStopLossRemindDate();
-    static QCoro::Task<> saveLastUnsetStopLossRemindDate(QString dayKey);
-    static std::optional<QString> getLastReviewRemindDate();
-    static QCoro::Task<> saveLastReviewRemindDate(QString dayKey);
+    // The day's reminder marks and count belong to the user they were given to (`userId`, the signed-in
+    // user's id; none for a sign-in whose token names no user): another user signing in on the same day gets
+    // his own reminders.
+    static qint64 getStopLossTodaysCount(std::optional<qint64> userId);
+    static QCoro::Task<> saveStopLossTodaysCount(std::optional<qint64> userId, qint64 count);
+    static std::optional<QString> getReminderSuppressToday(std::optional<qint64> userId, const QString &type);
+    static QCoro::Task<> saveReminderSuppressToday(std::optional<qint64> userId, QString type, QString dayKey);
+    static std::optional<QString> getLastUnsetStopLossRemindDate(std::optional<qint64> userId);
+    static QCoro::Task<> saveLastUnsetStopLossRemindDate(std::optional<qint64> userId, QString dayKey);
+    static std::optional<QString> getLastReviewRemindDate(std::optional<qint64> userId);
+    static QCoro::Task<> saveLastReviewRemindDate(std::optional<qint64> userId, QString dayKey);
     static std::optional<QString> getUpdateSkipToday();
     static QCoro::Task<> saveUpdateSkipToday(QString dayKey);
 
