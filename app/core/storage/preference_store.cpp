@@ -5,10 +5,21 @@
 #include "core/utils/ends_at_exit.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QSettings>
 #include <QThread>
 
 namespace {
+
+// Where the writer's outcomes come back to: an object of the window's thread that outlives every store, so that
+// the outcome of a batch whose store has closed since still finishes it, at a turn of the event loop, and never
+// inside the store's end, where a wait it resumed would run amid the closing.
+QObject &outcomeDesk()
+{
+    static auto *desk = new QObject;
+    return *desk;
+}
 
 void apply(QSettings &settings, const QString &key, const std::optional<QVariant> &value)
 {
@@ -54,6 +65,13 @@ public:
 signals:
     void finished();
 };
+
+// The batches with the writer, by address; read and changed on the window's thread alone.
+QHash<PreferenceStore::Batch *, std::shared_ptr<PreferenceStore::Batch>> &PreferenceStore::sentBatches()
+{
+    static QHash<Batch *, std::shared_ptr<Batch>> sent;
+    return sent;
+}
 
 // Lives on the store's thread with the QSettings that writes the file. Its view of the file is the file's:
 // a batch the file refused is taken back in it before it is read afresh.
@@ -112,6 +130,7 @@ private:
 PreferenceStore::PreferenceStore(const QString &path)
     : m_path(path)
 {
+    outcomeDesk();
     auto *settings = new QSettings(path, QSettings::IniFormat);
     settings->sync();
     m_readable = settings->status() != QSettings::AccessError;
@@ -160,7 +179,8 @@ void PreferenceStore::remove(const QString &key)
 }
 
 // The first change of a turn starts a batch, which goes to the writer at the next turn with every change made
-// until then: a screen that writes several keys in a row has the file written once.
+// until then (a screen that writes several keys in a row has the file written once), or, while the writer is
+// still writing the batch before, once it has written it, with every change made meanwhile.
 void PreferenceStore::change(const QString &key, std::optional<QVariant> value)
 {
     if (m_closed)
@@ -176,13 +196,29 @@ void PreferenceStore::change(const QString &key, std::optional<QVariant> value)
 
 void PreferenceStore::sendGathered()
 {
-    if (!m_gathering)
-        return;
+    if (m_gathering && !m_writing)
+        send();
+}
+
+// The writer gets a copy of the changes and the batch's address only: the batch, a QObject of the window's
+// thread that waits are connected to, is held here until its outcome comes back, and never released on the
+// writer's thread.
+void PreferenceStore::send()
+{
+    m_writing = true;
     std::shared_ptr<Batch> batch = std::exchange(m_gathering, nullptr);
-    QMetaObject::invokeMethod(m_writer, [this, writer = m_writer, batch] {
-        const Outcome outcome = writer->write(batch->changes);
-        QMetaObject::invokeMethod(this, [this, batch, outcome] { takeOutcome(batch, outcome); },
-                                  Qt::QueuedConnection);
+    Batch *sent = batch.get();
+    sentBatches().insert(sent, std::move(batch));
+    const QPointer<PreferenceStore> store(this);
+    QMetaObject::invokeMethod(m_writer, [store, writer = m_writer, sent, changes = sent->changes] {
+        const Outcome outcome = writer->write(changes);
+        QMetaObject::invokeMethod(&outcomeDesk(), [store, sent, outcome] {
+            const std::shared_ptr<Batch> batch = sentBatches().take(sent);
+            if (store)
+                store->takeOutcome(batch, outcome);
+            else
+                batch->finish(outcome.written);
+        }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
 }
 
@@ -205,6 +241,8 @@ void PreferenceStore::takeOutcome(const std::shared_ptr<Batch> &batch, const Out
         if (m_lastChangedIn.value(change.key) == batch->number)
             m_lastChangedIn.remove(change.key);
     }
+    m_writing = false;
+    sendGathered();
     batch->finish(outcome.written);
 }
 
@@ -215,23 +253,34 @@ QCoro::Task<PreferenceStore::Written> PreferenceStore::written()
         co_return Written();
     if (!batch->done)
         co_await EndsAtExit::signal(batch.get(), &Batch::finished);
-    co_return batch->written;
+    // A copy: QCoro's promise moves from the lvalue a coroutine returns, and the batch has other readers.
+    const Written outcome = batch->written;
+    co_return outcome;
 }
 
 void PreferenceStore::sync()
 {
     if (!m_thread->isRunning())
         return;
-    sendGathered();
-    // The writer takes its work in order: once this has run, every batch sent before it has been written.
-    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    while (m_writing || m_gathering) {
+        sendGathered();
+        // The writer takes its work in order: once this has run, the batch sent before it has been written, and
+        // taking its outcome sends what was gathered meanwhile.
+        QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents(&outcomeDesk(), QEvent::MetaCall);
+    }
 }
 
+// Every change goes to the writer at once, also while it writes the batch before (it takes them in order), and
+// the outcomes are left to the event loop.
 void PreferenceStore::close()
 {
-    sync();
+    if (m_closed)
+        return;
     m_closed = true;
+    if (m_gathering)
+        send();
+    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }

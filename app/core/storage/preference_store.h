@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -16,7 +17,8 @@ class QThread;
 // The preference file (INI, as QSettings reads and writes it) held in memory, and written on a thread of its
 // own: QSettings writes the whole file at each sync, and a large file written on the window's thread held it
 // for seconds at every change. Reads and changes are the memory's at once; the changes of one turn of the event
-// loop go to the file together, in the order they were made.
+// loop (and all those made while the writer writes the batch before) go to the file together, in the order they
+// were made.
 //
 // A write the file does not take (a full disk, a folder that has become read-only or a file) is taken back in
 // memory too, for every key no later change has touched: the program goes on with what is stored, and no later
@@ -33,7 +35,7 @@ public:
 
     // Reads the file at `path` whole, on the calling thread. An unreadable file reads as empty: see isReadable.
     explicit PreferenceStore(const QString &path);
-    // Writes what is still to be written, and waits for it.
+    // Writes what is still to be written, and waits for it (close).
     ~PreferenceStore() override;
 
     // False when the file could not be read (QSettings' access error).
@@ -52,8 +54,9 @@ public:
     // Waits, holding the calling thread, until every change made so far is in the file or refused, and takes
     // the outcomes in: for the end of the process and for tests, never for the window.
     void sync();
-    // Writes what is still to be written and ends the writer's thread; later changes stay in memory. For the
-    // end of the process, when the writer's thread must not outlive the application object.
+    // Writes what is still to be written and ends the writer's thread; later changes stay in memory. Those
+    // waiting for an outcome have it at a later turn of the event loop. For the end of the process, when the
+    // writer's thread must not outlive the application object.
     void close();
 
 private:
@@ -76,6 +79,8 @@ private:
 
     void change(const QString &key, std::optional<QVariant> value);
     void sendGathered();
+    void send();
+    static QHash<Batch *, std::shared_ptr<Batch>> &sentBatches();
     void takeOutcome(const std::shared_ptr<Batch> &batch, const Outcome &outcome);
 
     QString m_path;
@@ -87,6 +92,8 @@ private:
     std::shared_ptr<Batch> m_gathering;
     std::shared_ptr<Batch> m_newest;
     quint64 m_batches = 0;
+    // A batch is with the writer: the next one waits for its outcome.
+    bool m_writing = false;
     bool m_closed = false;
     std::unique_ptr<QThread> m_thread;
     Writer *m_writer = nullptr;
