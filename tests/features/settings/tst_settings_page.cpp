@@ -315,6 +315,9 @@ private slots:
             QTRY_COMPARE(child<QLabel>(qPrintable(messageOf(control)))->text(), message);
         if (finish != u"close" && finish != u"escape" && !messageOf(control).isEmpty())
             QCOMPARE(child<QLabel>(qPrintable(messageOf(control)))->isVisible(), !message.isEmpty());
+        // A stored value is pushed once the file has taken it.
+        if (!stored.isUndefined())
+            QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
 
         await(StorageUtils::saveReviewReminderEnabled(true));
         SettingsSyncService::instance().pushSettings();
@@ -348,10 +351,12 @@ private slots:
 
         typeInto(field, QStringLiteral("5"));
         QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_rig.server.heldCount(), 1);
         typeInto(field, QStringLiteral("7"));
         QTest::keyClick(field, Qt::Key_Return);
 
-        QTRY_COMPARE(m_rig.server.heldCount(), 1);
+        // The page asks for its push once the file has taken the change.
+        QVERIFY(await(StorageUtils::preferences().written()));
         QVERIFY(PostedWork::run());
         QCOMPARE(replies.madeTo("PUT", kSettings), 1);
         m_rig.server.releaseHeld();
@@ -520,7 +525,13 @@ private slots:
         SettingsSyncService::instance().pullSettings();
 
         QTRY_COMPARE(record->value("stop_loss_daily_limit"), QJsonValue(9));
-        QCOMPARE(pushes(), 1);
+        // The page pushes once the file has taken the 9, which may come before or after the pull's end has
+        // pushed it: every push carries the 9.
+        QVERIFY(await(StorageUtils::preferences().written()));
+        QVERIFY(PostedWork::run());
+        await(SettingsSyncService::instance().pushesEnded());
+        for (const RecordedRequest &push : m_rig.server.requestsTo("PUT", kSettings))
+            QCOMPARE(settingsOf(push).value("stop_loss_daily_limit"), QJsonValue(9));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 9);
         QCOMPARE(child<QLineEdit>("dailyLimitField")->text(), QStringLiteral("9"));
         QCOMPARE(StorageUtils::getUnsetStopLossReminderEnabled(), !pullFails);
