@@ -7,7 +7,8 @@ foreach(required CTEST FOLDER)
         message(FATAL_ERROR "expect_exit_status: ${required} is not given")
     endif()
 endforeach()
-execute_process(COMMAND ${CTEST} --test-dir ${FOLDER} --output-on-failure
+# Without the programs' own output: its skipped case would read, to scripts/check-skips, as one of the suite's.
+execute_process(COMMAND ${CTEST} --test-dir ${FOLDER}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
 if(status EQUAL 0)
