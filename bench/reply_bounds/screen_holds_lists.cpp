@@ -27,6 +27,7 @@
 #include "core/services/reminder_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/journal_time.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "data/repositories/account_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
@@ -110,7 +111,6 @@
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -583,7 +583,7 @@ void putOff(const QPointer<OverlayDialog> &alert)
 void stopLossAlertsAndTheBell(FakeJournalServer &server)
 {
     const qint64 count = serveOneAccountOfPositions(server, 120, "\"currentPrice\":9000,\"stopLossPrice\":10000");
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     preferences.setValue("pc_setting_stop_loss_daily_limit", 0);
     // A Monday afternoon, inside the stop-loss window.
     Clock::setFixed(JournalTime::of(QDate(2025, 3, 10), QTime(14, 0)));
@@ -628,7 +628,7 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
 void unsetStopLossAlert(FakeJournalServer &server)
 {
     serveOneAccountOfPositions(server, 80, "\"currentPrice\":9000");
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     preferences.setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
     Clock::setFixed(JournalTime::of(QDate(2025, 3, 10), QTime(14, 0)));
     Root root;
@@ -656,15 +656,8 @@ void storedNotificationsAndTheBell(FakeJournalServer &)
                    + "(600519) 现价 9.000 元，已跌破止损价 10.000 元\",\"timestamp\":1741586400000,\"read\":true}";
         }));
     });
-    // Written by another program's preferences, as an earlier run left them, and read as a start reads them.
-    const QString file = StorageUtils::preferences().fileName();
-    StorageUtils::preferences().sync();
-    aside<bool>([&file, &records] {
-        QSettings earlier(file, QSettings::IniFormat);
-        earlier.setValue(QStringLiteral("notification_records"), records);
-        earlier.sync();
-        return true;
-    });
+    // Stored as an earlier run left them (a text, as the file gives it back), and in the file before the start.
+    StorageUtils::preferences().setValue(QStringLiteral("notification_records"), records);
     StorageUtils::preferences().sync();
     QCoro::Task<> starting = NotificationCenter::instance().init();
     waitFor([&starting] { return starting.isReady(); });

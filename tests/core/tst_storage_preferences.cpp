@@ -4,6 +4,7 @@
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "support/test_main.h"
+#include "support/window_turns.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,14 +97,14 @@ private slots:
         QTest::newRow("pc_setting_stop_loss_daily_limit")
             << Getter([] { return QVariant(StorageUtils::getStopLossDailyLimit()); }) << QVariant(qint64(10));
         QTest::newRow("pc_setting_stop_loss_today")
-            << Getter([] { return QVariant(StorageUtils::getStopLossTodaysCount()); }) << QVariant(qint64(0));
+            << Getter([] { return QVariant(StorageUtils::getStopLossTodaysCount(5)); }) << QVariant(qint64(0));
         QTest::newRow("pc_setting_reminder_suppress")
-            << Getter([] { return orNull(StorageUtils::getReminderSuppressToday(QStringLiteral("review"))); })
+            << Getter([] { return orNull(StorageUtils::getReminderSuppressToday(5, QStringLiteral("review"))); })
             << none;
         QTest::newRow("pc_setting_last_unset_stop_loss_remind_date")
-            << Getter([] { return orNull(StorageUtils::getLastUnsetStopLossRemindDate()); }) << none;
+            << Getter([] { return orNull(StorageUtils::getLastUnsetStopLossRemindDate(5)); }) << none;
         QTest::newRow("pc_setting_last_review_remind_date")
-            << Getter([] { return orNull(StorageUtils::getLastReviewRemindDate()); }) << none;
+            << Getter([] { return orNull(StorageUtils::getLastReviewRemindDate(5)); }) << none;
         QTest::newRow("pc_setting_update_skip_today")
             << Getter([] { return orNull(StorageUtils::getUpdateSkipToday()); }) << none;
         QTest::newRow("pc_mcp_enabled") << Getter([] { return QVariant(StorageUtils::getMcpEnabled()); })
@@ -159,7 +160,7 @@ private slots:
         await(StorageUtils::saveReviewReminderTime(QStringLiteral("16:05")));
         await(StorageUtils::saveAccountDrawdownAlertPct(12.5));
         await(StorageUtils::saveStopLossDailyLimit(0));
-        await(StorageUtils::saveReminderSuppressToday(QStringLiteral("stop_loss"), QStringLiteral("20250309")));
+        await(StorageUtils::saveReminderSuppressToday(5, QStringLiteral("stop_loss"), QStringLiteral("20250309")));
         QVERIFY(await(StorageUtils::setMcpEnabled(true)));
         QVERIFY(await(StorageUtils::setMcpVersion(QStringLiteral("1.2.0"))));
         QVERIFY(await(StorageUtils::setMcpConfigPath(QStringLiteral("C:\\a, b\\.mcp.json"))));
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("16:05"));
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), 12.5);
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 0);
-        QCOMPARE(StorageUtils::getReminderSuppressToday(QStringLiteral("stop_loss")), QStringLiteral("20250309"));
+        QCOMPARE(StorageUtils::getReminderSuppressToday(5, QStringLiteral("stop_loss")), QStringLiteral("20250309"));
         QVERIFY(StorageUtils::getMcpEnabled());
         QCOMPARE(StorageUtils::getMcpVersion(), QStringLiteral("1.2.0"));
         QCOMPARE(StorageUtils::getMcpConfigPath(), QStringLiteral("C:\\a, b\\.mcp.json"));
@@ -256,12 +257,13 @@ private slots:
         QFETCH(QString, key);
         Clock::setFixed(QDateTime(day, QTime(23, 59, 59)));
         QCOMPARE(QString::number(DayKey::today()), key);
-        await(StorageUtils::saveStopLossTodaysCount(3));
-        QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_setting_stop_loss_today_") + key).toInt(), 3);
-        QCOMPARE(StorageUtils::getStopLossTodaysCount(), 3);
+        await(StorageUtils::saveStopLossTodaysCount(5, 3));
+        QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_setting_stop_loss_today_%1_5").arg(key)).toInt(),
+                 3);
+        QCOMPARE(StorageUtils::getStopLossTodaysCount(5), 3);
         // One second later it is another day with a count of its own.
         Clock::advance(1000);
-        QCOMPARE(StorageUtils::getStopLossTodaysCount(), 0);
+        QCOMPARE(StorageUtils::getStopLossTodaysCount(5), 0);
     }
 
     // Values written by hand, by an older version or pulled from elsewhere never break a getter.
@@ -330,6 +332,60 @@ private slots:
         QVERIFY(StorageUtils::isInitialized());
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 10);
         QVERIFY(await(StorageUtils::setMcpEnabled(true)));
+        QVERIFY(StorageUtils::getMcpEnabled());
+    }
+
+    // A value of a key this version does not read, larger than any of the program's own (another version's,
+    // or a damaged file's), was written again whole at every change: it is dropped at start, and the log
+    // names its key and size, never the value. Every key the program reads is kept, whatever its size, and so
+    // is an unknown value within the bound.
+    void aLargeUnknownValueIsDroppedAtStart()
+    {
+        const QByteArray known(2 * 1024 * 1024, 'k');
+        const QByteArray atTheBound(1024 * 1024, 'b');
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(),
+                            "from_another_version=" + QByteArray(50 * 1024 * 1024, 'x') + "\nsmall_unknown=kept"
+                                + "\nat_the_bound=" + atTheBound + "\npast_the_bound=" + atTheBound + "b"
+                                + "\nwp_config_cache=" + known + "\naccount_overview_data_cache=" + known
+                                + "\npc_sort_position_9_3=" + known + "\npc_setting_reminder_suppress_review_today_9="
+                                + known + "\nhide_money=true");
+        const QString dropped = QStringLiteral("[Preferences] dropped the value of a key this version does not read: ");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "from_another_version 52428800 characters"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "past_the_bound 1048577 characters"));
+
+        m_env->start();
+
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("from_another_version")));
+        StorageUtils::preferences().sync();
+        QVERIFY(QFileInfo(m_env->preferencesFile()).size() < 20 * 1024 * 1024);
+        const QSettings file(m_env->preferencesFile(), QSettings::IniFormat);
+        QVERIFY(!file.contains(QStringLiteral("from_another_version")));
+        QVERIFY(!file.contains(QStringLiteral("past_the_bound")));
+        QCOMPARE(file.value(QStringLiteral("small_unknown")).toString(), QStringLiteral("kept"));
+        QCOMPARE(file.value(QStringLiteral("at_the_bound")).toString().size(), atTheBound.size());
+        for (const char *key : {"wp_config_cache", "account_overview_data_cache", "pc_sort_position_9_3",
+                                "pc_setting_reminder_suppress_review_today_9"})
+            QVERIFY2(file.value(QLatin1String(key)).toString() == QLatin1String(known), key);
+        QVERIFY(StorageUtils::getHideMoney());
+    }
+
+    // Given a file that takes seconds to write whole (a large value of a key the program reads), a change is
+    // written on a thread of its own: the window's thread turns while the file is written, and the change
+    // reaches the file.
+    void aWriteLeavesTheWindowTurning()
+    {
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(), "wp_config_cache=" + QByteArray(20 * 1024 * 1024, 'c'));
+        m_env->start();
+
+        QCoro::Task<StorageUtils::Written> writing = StorageUtils::setMcpEnabled(true);
+        const WindowTurns turns([&writing] { return !writing.isReady(); });
+        QVERIFY(TestWait::until("the write of the file", [&writing] { return writing.isReady(); }));
+
+        QVERIFY(turns.count() > 0);
+        QVERIFY(await(std::move(writing)));
+        m_env->start();
         QVERIFY(StorageUtils::getMcpEnabled());
     }
 

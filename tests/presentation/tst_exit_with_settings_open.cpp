@@ -1,4 +1,5 @@
 #include "core/services/settings_sync_service.h"
+#include "core/storage/preference_store.h"
 #include "features/dashboard/tst_dashboard_page_rig.h"
 #include "presentation/shells/app_window_close_handler.h"
 #include "shared/window/tray_service.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -208,7 +208,7 @@ private:
 
     static QJsonValue storedValue(const QString &key)
     {
-        const QSettings &preferences = StorageUtils::preferences();
+        const PreferenceStore &preferences = StorageUtils::preferences();
         return preferences.contains(key) ? QJsonValue::fromVariant(preferences.value(key))
                                          : QJsonValue(QJsonValue::Undefined);
     }

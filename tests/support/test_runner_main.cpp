@@ -3,10 +3,13 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,67 @@ int listTests(const char *program)
     return 2;
 }
 
+// Whether the arguments choose QtTest's output themselves (a log file, a format): then the run is left as asked.
+bool choosesOutput(int argc, char *argv[])
+{
+    static const char *const choices[] = {"-o", "-txt", "-csv", "-xml", "-lightxml", "-junitxml", "-teamcity", "-tap"};
+    for (int index = 1; index < argc; ++index) {
+        for (const char *choice : choices) {
+            if (std::strcmp(argv[index], choice) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The skipped cases of QtTest's totals line in its plain log at `path` ("Totals: 3 passed, 0 failed, 1 skipped,
+// …"); 0 when there is none.
+int skippedIn(const std::string &path)
+{
+    std::FILE *log = std::fopen(path.c_str(), "r");
+    if (!log)
+        return 0;
+    int skipped = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, log)) {
+        int passed = 0;
+        int failed = 0;
+        int count = 0;
+        if (std::sscanf(line, "Totals: %d passed, %d failed, %d skipped", &passed, &failed, &count) == 3)
+            skipped = count;
+    }
+    std::fclose(log);
+    return skipped;
+}
+
+// Runs the test with QtTest's usual output and a second plain log in a file of its own, from whose totals a run
+// in which every case passed or skipped, and one at least skipped, is told apart: it ends with
+// VORNIC_TEST_SKIPPED_CODE, which CTest counts as skipped (SKIP_RETURN_CODE). CTest counts by the exit status
+// alone, so whatever fails after the totals (a thread left running as the application object goes, a leak the
+// sanitizers report at exit) ends the program with another status, and the test fails.
+int runTelling(TestMain::Runner run, int argc, char *argv[])
+{
+    if (choosesOutput(argc, argv))
+        return run(argc, argv);
+    const char *folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/vornic-test-totals-XXXXXX";
+    const int file = ::mkstemp(path.data());
+    if (file < 0)
+        return run(argc, argv);
+    ::close(file);
+    std::string toFile = path + ",txt";
+    std::string toOutput = "-,txt";
+    std::string option = "-o";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.insert(arguments.end(), {option.data(), toOutput.data(), option.data(), toFile.data()});
+    const int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    const int failed = run(count, arguments.data());
+    const int skipped = skippedIn(path);
+    ::unlink(path.c_str());
+    return failed == 0 && skipped > 0 ? VORNIC_TEST_SKIPPED_CODE : failed;
+}
+
 } // namespace
 
 int TestMain::add(const char *sourceFile, Runner run)
@@ -58,5 +122,5 @@ int main(int argc, char *argv[])
     const auto found = runners().find(argv[1]);
     if (found == runners().end())
         return listTests(argv[0]);
-    return found->second(argc - 1, argv + 1);
+    return runTelling(found->second, argc - 1, argv + 1);
 }

@@ -1,7 +1,9 @@
 #include "core/services/notification_center.h"
 
 #include "core/services/system_notification_service.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/clock.h"
+#include "core/utils/diagnostics.h"
 #include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 
@@ -16,6 +18,8 @@ namespace {
 // The longest text a stored record may take: its title and message are cut as every peer's text is, so a
 // record is a few hundred characters; anything far longer is no record of this list.
 constexpr qsizetype kMostRecordChars = 64 * 1024;
+
+const QString kStoredKey = QStringLiteral("notification_records");
 
 qsizetype afterSpace(QStringView text, qsizetype at)
 {
@@ -57,24 +61,44 @@ qsizetype elementEnd(QStringView text, qsizetype from)
 
 // The texts of the first `most` elements of the JSON array `text`, found without reading what follows them:
 // a list stored longer than the centre keeps (by another version, or by hand) is read only as far as it is
-// kept. Ends early at a text that is no array and at an element that does not end.
-QList<QStringView> leadingElements(QStringView text, qsizetype most)
+// kept. Ends early at a text that is no array and at an element that does not end; `sound` tells whether the
+// elements found are all the text holds up to its closing bracket, with nothing but space after it (or
+// whether `most` were found before any damage).
+struct LeadingElements
 {
     QList<QStringView> elements;
+    bool sound = false;
+};
+
+bool onlySpaceFrom(QStringView text, qsizetype at)
+{
+    return afterSpace(text, at) == text.size();
+}
+
+LeadingElements leadingElements(QStringView text, qsizetype most)
+{
+    LeadingElements found;
     qsizetype at = afterSpace(text, 0);
     if (at >= text.size() || text[at] != u'[')
-        return elements;
+        return found;
     at = afterSpace(text, at + 1);
-    while (elements.size() < most && at < text.size() && text[at] != u']') {
+    if (at < text.size() && text[at] == u']') {
+        found.sound = onlySpaceFrom(text, at + 1);
+        return found;
+    }
+    while (found.elements.size() < most && at < text.size()) {
         const qsizetype end = elementEnd(text, at);
         if (end < 0)
-            break;
-        elements.append(text.sliced(at, end - at).trimmed());
-        if (text[end] != u',')
-            break;
+            return found;
+        found.elements.append(text.sliced(at, end - at).trimmed());
+        if (text[end] == u']') {
+            found.sound = onlySpaceFrom(text, end + 1);
+            return found;
+        }
         at = afterSpace(text, end + 1);
     }
-    return elements;
+    found.sound = found.elements.size() == most;
+    return found;
 }
 
 } // namespace
@@ -97,23 +121,48 @@ QCoro::Task<> NotificationCenter::init()
 
 // A damaged list loads up to its first unreadable element. Only the records the centre keeps are read, each
 // on its own: fifty thousand stored records parsed whole held the start for more than a second. A list stored
-// longer than that is stored again as kept, so that the next start reads no more than it keeps.
+// longer than that is stored again as kept, so that the next start reads no more than it keeps, and so is a
+// damaged one (cut short, an element that is no record, a text that is no list): the records read are stored
+// again, and the log says how much was dropped, never what.
 void NotificationCenter::load()
 {
     const std::optional<QString> stored = StorageUtils::getNotificationRecords();
-    if (!stored || stored->isEmpty())
+    if (!stored) {
+        if (StorageUtils::preferences().contains(kStoredKey))
+            keepReadAfterDamage(0);
         return;
-    QList<QStringView> elements = leadingElements(*stored, maxRecords + 1);
-    const bool storedMore = elements.size() > maxRecords;
-    if (storedMore)
-        elements.removeLast();
-    for (QStringView element : std::as_const(elements)) {
-        const QJsonDocument document = QJsonDocument::fromJson(element.toUtf8());
-        if (!document.isObject())
-            return;
-        m_records.append(NotificationRecord::fromJson(document.object()));
     }
+    if (stored->isEmpty())
+        return;
+    LeadingElements leading = leadingElements(*stored, maxRecords + 1);
+    const bool storedMore = leading.elements.size() > maxRecords;
     if (storedMore)
+        leading.elements.removeLast();
+    qsizetype readUpTo = 0;
+    for (QStringView element : std::as_const(leading.elements)) {
+        const QJsonDocument document = QJsonDocument::fromJson(element.toUtf8());
+        // The list is written with every control character escaped: a bare NUL is the file's damage (a write
+        // cut short by the machine's end leaves zeros), which the JSON reader lets pass inside a text.
+        if (!document.isObject() || element.contains(QChar(0))) {
+            leading.sound = false;
+            break;
+        }
+        m_records.append(NotificationRecord::fromJson(document.object()));
+        readUpTo = element.data() + element.size() - stored->constData();
+    }
+    if (!leading.sound)
+        keepReadAfterDamage(stored->size() - readUpTo);
+    else if (storedMore)
+        save();
+}
+
+void NotificationCenter::keepReadAfterDamage(qsizetype droppedCharacters)
+{
+    qCWarning(lcDiag).noquote() << "[Notifications] the stored list was damaged: kept" << m_records.size()
+                                << "records, dropped" << droppedCharacters << "characters after them";
+    if (m_records.isEmpty())
+        StorageUtils::saveNotificationRecords(std::nullopt);
+    else
         save();
 }
 

@@ -51,6 +51,8 @@ private:
                  std::optional<QJsonObject> payload);
     void keep();
     void load();
+    // Stores the records read from a damaged list in its place, and logs how much was dropped.
+    void keepReadAfterDamage(qsizetype droppedCharacters);
     void save();
     void refresh();
 

@@ -25,9 +25,9 @@ bool isToday(const std::optional<QString> &dayKey)
     return dayKey == QString::number(DayKey::today());
 }
 
-bool silencedToday(const QString &type)
+bool silencedToday(std::optional<qint64> user, const QString &type)
 {
-    return isToday(StorageUtils::getReminderSuppressToday(type));
+    return isToday(StorageUtils::getReminderSuppressToday(user, type));
 }
 
 bool reviewTimeReached()
@@ -39,16 +39,24 @@ bool reviewTimeReached()
     return now >= remindAt;
 }
 
-bool reviewReminderDue()
+bool reviewReminderDue(std::optional<qint64> user)
 {
-    return StorageUtils::getReviewReminderEnabled() && !isToday(StorageUtils::getLastReviewRemindDate())
-           && !silencedToday(kReview) && reviewTimeReached();
+    return StorageUtils::getReviewReminderEnabled() && !isToday(StorageUtils::getLastReviewRemindDate(user))
+           && !silencedToday(user, kReview) && reviewTimeReached();
 }
 
-bool unsetStopLossReminderDue()
+bool unsetStopLossReminderDue(std::optional<qint64> user)
 {
     return StorageUtils::getUnsetStopLossReminderEnabled()
-           && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
+           && !isToday(StorageUtils::getLastUnsetStopLossRemindDate(user)) && !silencedToday(user, kUnsetStopLoss);
+}
+
+// What an alert given in this run is remembered by: the user, the day and the position or account, so that
+// another user's position or account of the same id is still alerted.
+QString alertedKey(std::optional<qint64> user, qint64 id)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(user ? QString::number(*user) : QString(), QString::number(DayKey::today()), QString::number(id));
 }
 
 // A position under its stop: its id and the message that says so.
@@ -153,7 +161,7 @@ void ReminderService::start()
         return;
     m_started = true;
     m_stopped = false;
-    syncSuppressFromServer();
+    pullSilencedTypes();
     m_firstCheck.start(m_options.firstCheckDelay);
     m_timer.start(m_options.checkInterval);
 }
@@ -166,17 +174,31 @@ void ReminderService::stop()
     m_timer.stop();
 }
 
-// Another machine of the same user may have silenced a reminder today.
-QCoro::Task<> ReminderService::syncSuppressFromServer()
+// Another machine of the same user may have silenced a reminder today: asked for the user signed in at the
+// start, and for each user the checks run for later in the run.
+QCoro::Task<> ReminderService::pullSilencedTypes()
 {
+    QPointer guard(this);
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    if (!guard || !token || token->isEmpty())
+        co_return;
+    const std::optional<qint64> user = co_await StorageUtils::getUserId();
+    if (guard)
+        co_await pullSilencedTypesFor(user);
+}
+
+QCoro::Task<> ReminderService::pullSilencedTypesFor(std::optional<qint64> user)
+{
+    m_silencedPulledFor = user;
     const QString today = QString::number(DayKey::today());
     if (!m_journal)
         co_return;
+    QPointer guard(this);
     const ReminderJournal::Reply<QStringList> types = co_await m_journal->suppressedReminderTypes(today);
-    if (!types)
+    if (!guard || !types)
         co_return;
     for (const QString &type : *types)
-        co_await StorageUtils::saveReminderSuppressToday(type, today);
+        co_await StorageUtils::saveReminderSuppressToday(user, type, today);
 }
 
 QCoro::Task<> ReminderService::runChecks()
@@ -199,6 +221,16 @@ QCoro::Task<> ReminderService::runSignedInChecks()
     const std::optional<QString> token = co_await StorageUtils::getToken();
     if (!guard || m_stopped || !token || token->isEmpty() || !m_journal)
         co_return;
+    const std::optional<qint64> user = co_await StorageUtils::getUserId();
+    if (!guard || m_stopped)
+        co_return;
+    m_user = user;
+    m_signIn = StorageUtils::signInChanges();
+    if (m_silencedPulledFor != std::optional(user)) {
+        co_await pullSilencedTypesFor(user);
+        if (!guard || m_stopped)
+            co_return;
+    }
     const bool reviewDone = co_await checkReviewReminder();
     if (!guard || !reviewDone || m_stopped) {
         logEarlyEnd(reviewDone);
@@ -215,7 +247,7 @@ QCoro::Task<> ReminderService::runSignedInChecks()
 
 QCoro::Task<bool> ReminderService::checkReviewReminder()
 {
-    if (!reviewReminderDue())
+    if (!reviewReminderDue(m_user))
         co_return true;
     QPointer guard(this);
     const ReminderJournal::Reply<QList<QJsonObject>> accounts = co_await m_journal->accounts();
@@ -238,14 +270,14 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
         if (*reviewed)
             co_return true;
     }
-    if (!m_stopped)
+    if (!m_stopped && signedInStill())
         remindReview();
     co_return true;
 }
 
 void ReminderService::remindReview()
 {
-    StorageUtils::saveLastReviewRemindDate(QString::number(DayKey::today()));
+    StorageUtils::saveLastReviewRemindDate(m_user, QString::number(DayKey::today()));
     NotificationCenter::instance().add(QStringLiteral("您今天还未复盘喔！记得记录今日复盘。"),
                                        QStringLiteral("复盘提醒"), NotifType::review);
     remind(kReview, QStringLiteral("今日未复盘"), QStringLiteral("复盘提醒"),
@@ -254,7 +286,7 @@ void ReminderService::remindReview()
 
 QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
 {
-    if (!unsetStopLossReminderDue())
+    if (!unsetStopLossReminderDue(m_user))
         co_return true;
     QPointer guard(this);
     const ReminderJournal::Reply<QList<QJsonObject>> accounts = co_await m_journal->accounts();
@@ -280,14 +312,14 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
         if (!guard)
             co_return false;
     }
-    if (!m_stopped && !names.isEmpty())
+    if (!m_stopped && !names.isEmpty() && signedInStill())
         remindUnsetStopLoss(names);
     co_return true;
 }
 
 void ReminderService::remindUnsetStopLoss(const QStringList &names)
 {
-    StorageUtils::saveLastUnsetStopLossRemindDate(QString::number(DayKey::today()));
+    StorageUtils::saveLastUnsetStopLossRemindDate(m_user, QString::number(DayKey::today()));
     const QString summary = ReminderRules::unsetStopLossSummary(names);
     NotificationCenter::instance().add(summary, QStringLiteral("止损提醒"), NotifType::stopLoss);
     remind(kUnsetStopLoss, QStringLiteral("未设置止损"), QStringLiteral("未设置止损提醒"),
@@ -296,10 +328,10 @@ void ReminderService::remindUnsetStopLoss(const QStringList &names)
 
 QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
 {
-    if (!inStopLossWindow() || silencedToday(kStopLoss))
+    if (!inStopLossWindow() || silencedToday(m_user, kStopLoss))
         co_return true;
     const qint64 limit = StorageUtils::getStopLossDailyLimit();
-    if (limit >= 1 && StorageUtils::getStopLossTodaysCount() >= limit)
+    if (limit >= 1 && StorageUtils::getStopLossTodaysCount(m_user) >= limit)
         co_return true;
     const std::optional<double> threshold = StorageUtils::getAccountDrawdownAlertPct();
     QPointer guard(this);
@@ -328,7 +360,7 @@ QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
         if (m_stopped)
             co_return true;
     }
-    if (!messages.isEmpty())
+    if (!messages.isEmpty() && signedInStill())
         remind(kStopLoss, QStringLiteral("止损/回撤提醒：") + messages.first(), QStringLiteral("止损提醒"),
                messages);
     co_return true;
@@ -347,13 +379,12 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
     const QList<StopLossHit> hits = co_await readOnWorker(&stopLossHits, std::move(*positions));
     if (!guard)
         co_return false;
-    if (m_stopped)
+    if (m_stopped || !signedInStill())
         co_return true;
-    const QString today = QString::number(DayKey::today());
-    qint64 counted = StorageUtils::getStopLossTodaysCount();
+    qint64 counted = StorageUtils::getStopLossTodaysCount(m_user);
     QStringList found;
     for (const StopLossHit &hit : hits) {
-        const QString key = today + QLatin1Char(':') + QString::number(hit.id);
+        const QString key = alertedKey(m_user, hit.id);
         if (m_stopLossAlerted.contains(key))
             continue;
         if (dailyLimit > 0 && counted >= dailyLimit)
@@ -364,7 +395,7 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
     }
     if (!found.isEmpty()) {
         NotificationCenter::instance().addAll(found, QStringLiteral("止损提醒"), NotifType::stopLoss);
-        StorageUtils::saveStopLossTodaysCount(counted);
+        StorageUtils::saveStopLossTodaysCount(m_user, counted);
     }
     messages.append(found);
     co_return true;
@@ -374,13 +405,13 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
 QCoro::Task<> ReminderService::checkDrawdown(QString accountName, qint64 accountId, double threshold,
                                              QStringList &messages)
 {
-    const QString key = QString::number(DayKey::today()) + QLatin1Char(':') + QString::number(accountId);
+    const QString key = alertedKey(m_user, accountId);
     if (m_drawdownAlerted.contains(key) || m_stopped)
         co_return;
     QPointer guard(this);
     const ReminderJournal::Reply<ReminderJournal::Drawdown> drawdown
         = co_await m_journal->drawdown(accountId);
-    if (!guard || m_stopped || !drawdown || drawdown->isNewHigh)
+    if (!guard || m_stopped || !drawdown || drawdown->isNewHigh || !signedInStill())
         co_return;
     if (drawdown->rate < threshold)
         co_return;
@@ -393,7 +424,7 @@ QCoro::Task<> ReminderService::checkDrawdown(QString accountName, qint64 account
 
 void ReminderService::countAlert()
 {
-    StorageUtils::saveStopLossTodaysCount(StorageUtils::getStopLossTodaysCount() + 1);
+    StorageUtils::saveStopLossTodaysCount(m_user, StorageUtils::getStopLossTodaysCount(m_user) + 1);
 }
 
 void ReminderService::remind(const QString &type, const QString &trayText, const QString &title,
@@ -405,16 +436,22 @@ void ReminderService::remind(const QString &type, const QString &trayText, const
     if (!context || !reminderAlerts())
         return;
     QPointer guard(this);
-    reminderAlerts()->open(context, title, lines, [guard, type] {
+    reminderAlerts()->open(context, title, lines, [guard, type, user = m_user] {
         if (guard)
-            guard->silenceToday(type);
+            guard->silenceToday(user, type);
     });
 }
 
-void ReminderService::silenceToday(const QString &type)
+// What a sign-in began reports to it alone: a run whose user signed out meanwhile shows nothing to the next.
+bool ReminderService::signedInStill() const
+{
+    return StorageUtils::signInChanges() == m_signIn;
+}
+
+void ReminderService::silenceToday(std::optional<qint64> user, const QString &type)
 {
     const QString today = QString::number(DayKey::today());
-    StorageUtils::saveReminderSuppressToday(type, today);
+    StorageUtils::saveReminderSuppressToday(user, type, today);
     if (m_journal)
         m_journal->saveReminderSuppress(type, today);
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ReminderAlerts;
 class ReminderTray;
@@ -22,7 +23,9 @@ class QWidget;
 // and drawdown, on a timer of its own: a first check a while after start, then one every interval.
 // Settings are read afresh from the preferences at every check. Each hit becomes an in-app
 // notification, a flashing tray icon and an alert whose "今日不再提醒" silences that kind of reminder
-// for the rest of the day, here and on the server.
+// for the rest of the day, here and on the server. The day's marks and count are the signed-in user's:
+// another user signing in on the same day gets his own reminders, and a check that began for a user who
+// has signed out since reports nothing.
 //
 //     ReminderService::instance().setDialogContext(...);   // the shell: where alerts open
 //     ReminderService::instance().setTray(...);            // the shell: the icon that flashes
@@ -85,11 +88,13 @@ private:
 
     void remindReview();
     void remindUnsetStopLoss(const QStringList &names);
-    QCoro::Task<> syncSuppressFromServer();
+    QCoro::Task<> pullSilencedTypes();
+    QCoro::Task<> pullSilencedTypesFor(std::optional<qint64> user);
+    bool signedInStill() const;
     // The tray and the alert of a hit; the alert can silence `type` for the day.
     void remind(const QString &type, const QString &trayText, const QString &title,
                 const QStringList &lines);
-    void silenceToday(const QString &type);
+    void silenceToday(std::optional<qint64> user, const QString &type);
     void countAlert();
 
     Options m_options;
@@ -99,7 +104,13 @@ private:
     bool m_started = false;
     bool m_checking = false;
     bool m_stopped = false;
-    // "<day key>:<position id>" and "<day key>:<account id>" of the alerts given in this run.
+    // The user the checks under way run for (none: a sign-in whose token names no user), and the sign-in's
+    // count of changes when they began (StorageUtils::signInChanges).
+    std::optional<qint64> m_user;
+    quint64 m_signIn = 0;
+    // The user whose silenced types the server was last asked for.
+    std::optional<std::optional<qint64>> m_silencedPulledFor;
+    // "<user>:<day key>:<position id>" and "<user>:<day key>:<account id>" of the alerts given in this run.
     QSet<QString> m_stopLossAlerted;
     QSet<QString> m_drawdownAlerted;
 };

@@ -4,13 +4,13 @@
 #include "core/network/json_parser.h"
 #include "core/network/shared_http_client.h"
 #include "core/services/synced_settings.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QTime>
 
 #include <limits>
@@ -306,7 +306,7 @@ void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, cons
 {
     if (!StorageUtils::isInitialized())
         return;
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     const bool windowFits = pulledWindowFits(settings, keep);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const SyncedSettings::Setting *setting = SyncedSettings::find(it.key());
@@ -326,7 +326,7 @@ OrderedJsonObject SettingsSyncService::collectLocalSettings()
     OrderedJsonObject settings;
     if (!StorageUtils::isInitialized())
         return settings;
-    const QSettings &preferences = StorageUtils::preferences();
+    const PreferenceStore &preferences = StorageUtils::preferences();
     for (const SyncedSettings::Setting &setting : SyncedSettings::all()) {
         const QString member = QString::fromLatin1(setting.member);
         const QVariant stored = preferences.value(preferenceKey(member));
@@ -341,7 +341,7 @@ OrderedJsonObject SettingsSyncService::collectLocalSettings()
 QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
 {
     QHash<QString, QVariant> snapshot;
-    const QSettings &preferences = StorageUtils::preferences();
+    const PreferenceStore &preferences = StorageUtils::preferences();
     for (const SyncedSettings::Setting &setting : SyncedSettings::all()) {
         const QString key = preferenceKey(QString::fromLatin1(setting.member));
         snapshot.insert(key, preferences.value(key));

@@ -2,6 +2,7 @@
 
 #include "core/utils/variant_number.h"
 
+#include <QDataStream>
 #include <QLocale>
 #include <QStringList>
 
@@ -111,5 +112,28 @@ std::optional<QString> PreferenceValue::toText(const QVariant &value)
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
         return std::nullopt;
+    }
+}
+
+qsizetype PreferenceValue::length(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().size();
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QStringList: {
+        qsizetype total = 0;
+        for (const QString &item : value.toStringList())
+            total += item.size();
+        return total;
+    }
+    default: {
+        // Any other type the file can hold (written as "@Variant(...)") weighs what it takes serialised.
+        QByteArray serialised;
+        QDataStream stream(&serialised, QIODevice::WriteOnly);
+        stream << value;
+        return serialised.size();
+    }
     }
 }

@@ -20,4 +20,6 @@ public:
     static std::optional<double> toDouble(const QVariant &value);
     // Text as stored; numbers and flags in their text form; a list joined by commas again.
     static std::optional<QString> toText(const QVariant &value);
+    // How many characters (bytes of a byte array) a value holds: what writing it costs.
+    static qsizetype length(const QVariant &value);
 };

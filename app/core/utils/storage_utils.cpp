@@ -4,19 +4,20 @@
 #include "core/platform/platform_paths.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/local_caches.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "core/utils/jwt_utils.h"
+#include "core/utils/peer_text.h"
 #include "core/utils/preference_key.h"
 #include "core/utils/preference_value.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ struct StorageState
     {
     }
 
-    std::unique_ptr<QSettings> preferences;
+    std::unique_ptr<PreferenceStore> preferences;
     std::shared_ptr<SecureStore> secrets;
     std::shared_ptr<LocalCaches> caches = std::make_shared<LocalCaches>();
     // The sign-in of this run as the secure store last told it or as it was last saved or cleared:
@@ -101,11 +102,19 @@ std::expected<void, QString> openPreferences()
     const QString path = preferencesPath();
     if (const auto writable = PlatformPaths::makeWritableFile(path); !writable)
         return writable;
-    auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    store->sync();
-    if (store->status() == QSettings::AccessError)
+    auto store = std::make_unique<PreferenceStore>(path);
+    if (!store->isReadable())
         return std::unexpected(QStringLiteral("无法读写 %1").arg(path));
     state().preferences = std::move(store);
+    // The writer's thread ends with the application object, once every change has reached the file.
+    static const bool closedAtExit = [] {
+        qAddPostRoutine([] {
+            if (state().preferences)
+                state().preferences->close();
+        });
+        return true;
+    }();
+    Q_UNUSED(closedAtExit);
     return {};
 }
 
@@ -149,8 +158,6 @@ const Text mcpConfigPath{QStringLiteral("pc_mcp_config_path"), QString()};
 const Flag hideMoney{QStringLiteral("hide_money"), false};
 const Flag aiTermsAgreed{QStringLiteral("ai_terms_agreed"), false};
 
-const MaybeText lastUnsetStopLossRemindDate{QStringLiteral("pc_setting_last_unset_stop_loss_remind_date")};
-const MaybeText lastReviewRemindDate{QStringLiteral("pc_setting_last_review_remind_date")};
 const MaybeText updateSkipToday{QStringLiteral("pc_setting_update_skip_today")};
 
 const MaybeText wpConfigCache{QStringLiteral("wp_config_cache")};
@@ -166,22 +173,62 @@ const Flag accountOverviewTable{QStringLiteral("account_overview_table"), false}
 // The user whose overview list the day cache holds.
 const MaybeWhole accountOverviewCacheUser{QStringLiteral("account_overview_cache_user")};
 
-// Keys made per day or per reminder type.
-Whole stopLossTodaysCount(const QString &dayKey)
+// Keys made per day, per reminder type or per user. What is kept for a user (the day's reminder marks and
+// count) is kept under the user's id, so that another user signing in on this machine gets his own; a
+// sign-in whose token names no user keeps them under the key without one.
+QString ofUser(const QString &key, std::optional<qint64> userId)
 {
-    return {QStringLiteral("pc_setting_stop_loss_today_") + dayKey, 0};
+    return userId ? key + QLatin1Char('_') + QString::number(*userId) : key;
 }
 
-MaybeText reminderSuppressToday(const QString &type)
+Whole stopLossTodaysCount(const QString &dayKey, std::optional<qint64> userId)
 {
-    return {QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type)};
+    return {ofUser(QStringLiteral("pc_setting_stop_loss_today_") + dayKey, userId), 0};
+}
+
+MaybeText reminderSuppressToday(const QString &type, std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type), userId)};
+}
+
+MaybeText lastUnsetStopLossRemindDate(std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"), userId)};
+}
+
+MaybeText lastReviewRemindDate(std::optional<qint64> userId)
+{
+    return {ofUser(QStringLiteral("pc_setting_last_review_remind_date"), userId)};
+}
+
+// Whether the program reads `key`: one of the keys above, or one made per day, type, user or account.
+bool isKnown(const QString &key)
+{
+    static const QSet<QString> fixed{
+        lastAccount.name, lastSelectedAccountId.name, lastShownAccountId.name, lastBuyConditionId.name,
+        windowWidth.name, windowHeight.name, windowX.name, windowY.name, windowMaximized.name,
+        closeToTray.name, homeTheme.name, homeThemeColor.name, reviewReminderEnabled.name,
+        reviewReminderTime.name, unsetStopLossReminderEnabled.name, accountDrawdownPct.name,
+        stopLossTimeStart.name, stopLossTimeEnd.name, stopLossDailyLimit.name, mcpEnabled.name,
+        mcpExpanded.name, mcpVersion.name, mcpConfigPath.name, hideMoney.name, aiTermsAgreed.name,
+        updateSkipToday.name, wpConfigCache.name, wpCacheVersion.name, notificationRecords.name,
+        unpushedSettings.name, accountOverviewDataCache.name, accountOverviewCacheDate.name,
+        accountOverviewOrder.name, accountOverviewCollapsed.name, accountOverviewTableColCollapsed.name,
+        accountOverviewTable.name, accountOverviewCacheUser.name, tokenKey};
+    static const QStringList madePrefixes{
+        QStringLiteral("pc_setting_stop_loss_today_"), QStringLiteral("pc_setting_reminder_suppress_"),
+        QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"),
+        QStringLiteral("pc_setting_last_review_remind_date"), QStringLiteral("pc_sort_")};
+    return fixed.contains(key)
+           || std::any_of(madePrefixes.cbegin(), madePrefixes.cend(),
+                          [&key](const QString &prefix) { return key.startsWith(prefix); });
 }
 
 } // namespace Keys
 
 QVariant stored(const QString &key)
 {
-    QSettings *preferences = state().preferences.get();
+    PreferenceStore *preferences = state().preferences.get();
     return preferences ? preferences->value(key) : QVariant();
 }
 
@@ -220,81 +267,83 @@ std::optional<QString> readText(const QString &key)
     return PreferenceValue::toText(stored(key));
 }
 
-// QSettings keeps the first error it met for the rest of its life: a store that failed once would
-// report every later write as failed. A fresh one reads the same file.
-void reopenPreferences()
+// Changes reach memory at once and the file at the end of the turn, on the store's own thread; a value of
+// none removes its key. A write the file did not take is taken back in memory too (PreferenceStore).
+void writeOrRemove(const QList<std::pair<QString, std::optional<QVariant>>> &values)
 {
-    auto fresh = std::make_unique<QSettings>(state().preferences->fileName(), QSettings::IniFormat);
-    state().preferences = std::move(fresh);
-}
-
-// Why the preference file did not take a write, naming it: what the user can mend. A folder that takes
-// a new file may still refuse the write's bytes (a full disk keeps some room for new names).
-QString writeRefusal()
-{
-    const QString path = state().preferences->fileName();
-    if (const auto writable = PlatformPaths::makeWritableFile(path); !writable)
-        return writable.error();
-    return QStringLiteral("无法写入 %1：请检查磁盘空间和写入权限").arg(path);
-}
-
-// Writes reach the file before they count as done (a file with lines QSettings cannot parse still takes
-// the write, so only an access error is a failure). A write the file did not take is taken back in
-// memory too: the program goes on with what is stored, and no later write carries it to the file
-// unasked. A value of none removes its key.
-StorageUtils::Written writeOrRemove(const QList<std::pair<QString, std::optional<QVariant>>> &values)
-{
-    if (!state().preferences)
-        return std::unexpected(QStringLiteral("本地存储尚未打开"));
-    if (state().preferences->status() == QSettings::AccessError)
-        reopenPreferences();
-    QSettings &preferences = *state().preferences;
-    QList<std::pair<QString, std::optional<QVariant>>> before;
+    PreferenceStore *preferences = state().preferences.get();
+    if (!preferences)
+        return;
     for (const auto &[key, value] : values) {
-        const bool held = preferences.contains(key);
-        before.append({key, held ? std::optional(preferences.value(key)) : std::nullopt});
         if (value)
-            preferences.setValue(key, *value);
+            preferences->setValue(key, *value);
         else
-            preferences.remove(key);
+            preferences->remove(key);
     }
-    preferences.sync();
-    if (preferences.status() != QSettings::AccessError)
-        return {};
-    for (const auto &[key, value] : before) {
-        if (value)
-            preferences.setValue(key, *value);
-        else
-            preferences.remove(key);
-    }
-    reopenPreferences();
-    const QString refusal = writeRefusal();
-    qCWarning(lcDiag) << "[Preferences] write not stored:" << refusal;
-    return std::unexpected(refusal);
 }
 
-StorageUtils::Written write(const QList<std::pair<QString, QVariant>> &values)
+void write(const QList<std::pair<QString, QVariant>> &values)
 {
     QList<std::pair<QString, std::optional<QVariant>>> some;
     for (const auto &[key, value] : values)
         some.append({key, value});
-    return writeOrRemove(some);
+    writeOrRemove(some);
 }
 
-StorageUtils::Written removeKey(const QString &key)
+void removeKey(const QString &key)
 {
-    return writeOrRemove({{key, std::nullopt}});
+    writeOrRemove({{key, std::nullopt}});
 }
 
-template <typename T> StorageUtils::Written save(const PreferenceKey<T> &key, const T &value)
+template <typename T> void save(const PreferenceKey<T> &key, const T &value)
 {
-    return write({{key.name, QVariant::fromValue(value)}});
+    write({{key.name, QVariant::fromValue(value)}});
 }
 
-template <typename T>
-StorageUtils::Written save(const PreferenceKey<std::optional<T>> &key, const std::optional<T> &value)
+template <typename T> void save(const PreferenceKey<std::optional<T>> &key, const std::optional<T> &value)
 {
-    return value ? write({{key.name, QVariant::fromValue(*value)}}) : removeKey(key.name);
+    if (value)
+        write({{key.name, QVariant::fromValue(*value)}});
+    else
+        removeKey(key.name);
+}
+
+// Once the changes made so far have reached the file: nothing, or why the file did not take them.
+QCoro::Task<StorageUtils::Written> written()
+{
+    PreferenceStore *preferences = state().preferences.get();
+    if (!preferences)
+        co_return std::unexpected(QStringLiteral("本地存储尚未打开"));
+    const StorageUtils::Written outcome = co_await preferences->written();
+    co_return outcome;
+}
+
+// A change of what the user chooses, once the file has taken it or refused it.
+template <typename T> QCoro::Task<StorageUtils::Written> saved(const PreferenceKey<T> &key, T value)
+{
+    save(key, value);
+    const StorageUtils::Written outcome = co_await written();
+    co_return outcome;
+}
+
+// Values the program does not read are kept for the version that wrote them, up to this many characters:
+// far beyond any setting or document of the program's own. The file is written whole at every change, and
+// an unknown value of 50 MB made every write take seconds.
+constexpr qsizetype kMostUnknownChars = 1 << 20;
+
+// At start, before anything is written: what was dropped is said by its key and size, never its value.
+void dropLargeUnknownValues(PreferenceStore &preferences)
+{
+    for (const QString &key : preferences.allKeys()) {
+        if (Keys::isKnown(key))
+            continue;
+        const qsizetype length = PreferenceValue::length(preferences.value(key));
+        if (length <= kMostUnknownChars)
+            continue;
+        preferences.remove(key);
+        qCWarning(lcDiag).noquote() << "[Preferences] dropped the value of a key this version does not read:"
+                                    << PeerText::bounded(key, 80) << length << "characters";
+    }
 }
 
 QString compactJson(const QJsonArray &array)
@@ -385,6 +434,7 @@ QCoro::Task<> moveLegacyToken()
     }
     rememberToken(*legacy);
     removeKey(tokenKey);
+    co_await written();
 }
 
 // The caches are held until the boxes are open, also when a new start replaced them meanwhile.
@@ -410,6 +460,7 @@ QCoro::Task<> StorageUtils::open()
 {
     if (const auto opened = openPreferences(); !opened)
         throw Failure::localStorage(QStringLiteral("本地存储初始化失败：") + opened.error());
+    dropLargeUnknownValues(*state().preferences);
     co_await moveLegacyToken();
     // The sign-in first: the store answers one call after the other, and the first screen needs the
     // sign-in, not the boxes.
@@ -424,7 +475,7 @@ QCoro::Task<> StorageUtils::boxesOpened()
     co_await completionOf(state().boxesOpening);
 }
 
-QSettings &StorageUtils::preferences()
+PreferenceStore &StorageUtils::preferences()
 {
     return *state().preferences;
 }
@@ -445,6 +496,8 @@ QCoro::Task<> StorageUtils::closeBoxes()
 void StorageUtils::resetForTests(const TestOptions &options)
 {
     state().caches->closeBoxes();
+    // What the last start changed reaches its file before the next start reads it.
+    state().preferences.reset();
     const quint64 tokenChanges = state().tokenChanges + 1;
     state() = StorageState(options.secureStoreService, options.secureStoreTimeLimit);
     state().tokenChanges = tokenChanges;
@@ -519,6 +572,12 @@ QCoro::Task<> StorageUtils::clearToken()
         }
     }
     removeKey(tokenKey);
+    co_await written();
+}
+
+quint64 StorageUtils::signInChanges()
+{
+    return state().tokenChanges;
 }
 
 QCoro::Task<std::optional<qint64>> StorageUtils::getUserId()
@@ -561,6 +620,7 @@ QCoro::Task<> StorageUtils::saveAccountSortOrder(QList<qint64> ids)
     for (const qint64 id : ids)
         array.append(id);
     write({{orderKey(QStringLiteral("account"), *userId), compactJson(array)}});
+    co_await written();
 }
 
 QCoro::Task<std::optional<QStringList>> StorageUtils::getPositionSortOrder(qint64 accountId)
@@ -579,6 +639,7 @@ QCoro::Task<> StorageUtils::savePositionSortOrder(qint64 accountId, QStringList 
         co_return;
     write({{orderKey(QStringLiteral("position"), *userId, accountId),
             compactJson(QJsonArray::fromStringList(codes))}});
+    co_await written();
 }
 
 QCoro::Task<std::optional<QStringList>> StorageUtils::getFundSortOrder(qint64 accountId)
@@ -597,6 +658,7 @@ QCoro::Task<> StorageUtils::saveFundSortOrder(qint64 accountId, QStringList code
         co_return;
     write({{orderKey(QStringLiteral("fund_position"), *userId, accountId),
             compactJson(QJsonArray::fromStringList(codes))}});
+    co_await written();
 }
 
 // --- Remembered selections -----------------------------------------------------------------------
@@ -609,7 +671,7 @@ QCoro::Task<std::optional<QString>> StorageUtils::getLastAccount()
 QCoro::Task<> StorageUtils::saveLastAccount(QString account)
 {
     save(Keys::lastAccount, std::optional(account));
-    co_return;
+    co_await written();
 }
 
 QCoro::Task<std::optional<qint64>> StorageUtils::getLastSelectedAccountId()
@@ -620,7 +682,7 @@ QCoro::Task<std::optional<qint64>> StorageUtils::getLastSelectedAccountId()
 QCoro::Task<> StorageUtils::saveLastSelectedAccountId(qint64 id)
 {
     save(Keys::lastSelectedAccountId, std::optional(id));
-    co_return;
+    co_await written();
 }
 
 std::optional<qint64> StorageUtils::lastShownAccountId()
@@ -643,7 +705,7 @@ QCoro::Task<std::optional<qint64>> StorageUtils::getLastBuyConditionId()
 QCoro::Task<> StorageUtils::saveLastBuyConditionId(qint64 id)
 {
     save(Keys::lastBuyConditionId, std::optional(id));
-    co_return;
+    co_await written();
 }
 
 // --- Window --------------------------------------------------------------------------------------
@@ -676,19 +738,19 @@ bool StorageUtils::getWindowMaximized()
 QCoro::Task<> StorageUtils::setWindowSize(double width, double height)
 {
     write({{Keys::windowWidth.name, width}, {Keys::windowHeight.name, height}});
-    co_return;
+    co_await written();
 }
 
 QCoro::Task<> StorageUtils::setWindowPosition(double x, double y)
 {
     write({{Keys::windowX.name, x}, {Keys::windowY.name, y}});
-    co_return;
+    co_await written();
 }
 
 QCoro::Task<> StorageUtils::setWindowMaximized(bool maximized)
 {
     save(Keys::windowMaximized, maximized);
-    co_return;
+    co_await written();
 }
 
 // --- Settings ------------------------------------------------------------------------------------
@@ -700,7 +762,8 @@ bool StorageUtils::getCloseToTray()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveCloseToTray(bool enabled)
 {
-    co_return save(Keys::closeToTray, enabled);
+    const Written outcome = co_await saved(Keys::closeToTray, enabled);
+    co_return outcome;
 }
 
 QString StorageUtils::getHomeTheme()
@@ -711,7 +774,7 @@ QString StorageUtils::getHomeTheme()
 QCoro::Task<> StorageUtils::saveHomeTheme(QString theme)
 {
     save(Keys::homeTheme, theme);
-    co_return;
+    co_await written();
 }
 
 // Stored as the 32-bit ARGB value; a value pulled as a signed number keeps its low 32 bits.
@@ -723,7 +786,7 @@ QColor StorageUtils::getHomeThemeCustomColor()
 QCoro::Task<> StorageUtils::saveHomeThemeCustomColor(QColor color)
 {
     save(Keys::homeThemeColor, static_cast<qint64>(color.rgba()));
-    co_return;
+    co_await written();
 }
 
 bool StorageUtils::getReviewReminderEnabled()
@@ -733,7 +796,8 @@ bool StorageUtils::getReviewReminderEnabled()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveReviewReminderEnabled(bool enabled)
 {
-    co_return save(Keys::reviewReminderEnabled, enabled);
+    const Written outcome = co_await saved(Keys::reviewReminderEnabled, enabled);
+    co_return outcome;
 }
 
 QString StorageUtils::getReviewReminderTime()
@@ -743,7 +807,8 @@ QString StorageUtils::getReviewReminderTime()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveReviewReminderTime(QString time)
 {
-    co_return save(Keys::reviewReminderTime, time);
+    const Written outcome = co_await saved(Keys::reviewReminderTime, time);
+    co_return outcome;
 }
 
 bool StorageUtils::getUnsetStopLossReminderEnabled()
@@ -753,7 +818,8 @@ bool StorageUtils::getUnsetStopLossReminderEnabled()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveUnsetStopLossReminderEnabled(bool enabled)
 {
-    co_return save(Keys::unsetStopLossReminderEnabled, enabled);
+    const Written outcome = co_await saved(Keys::unsetStopLossReminderEnabled, enabled);
+    co_return outcome;
 }
 
 std::optional<double> StorageUtils::getAccountDrawdownAlertPct()
@@ -763,7 +829,8 @@ std::optional<double> StorageUtils::getAccountDrawdownAlertPct()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveAccountDrawdownAlertPct(std::optional<double> percent)
 {
-    co_return save(Keys::accountDrawdownPct, percent);
+    const Written outcome = co_await saved(Keys::accountDrawdownPct, percent);
+    co_return outcome;
 }
 
 QString StorageUtils::getStopLossTimeStart()
@@ -773,7 +840,8 @@ QString StorageUtils::getStopLossTimeStart()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossTimeStart(QString time)
 {
-    co_return save(Keys::stopLossTimeStart, time);
+    const Written outcome = co_await saved(Keys::stopLossTimeStart, time);
+    co_return outcome;
 }
 
 QString StorageUtils::getStopLossTimeEnd()
@@ -783,7 +851,8 @@ QString StorageUtils::getStopLossTimeEnd()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossTimeEnd(QString time)
 {
-    co_return save(Keys::stopLossTimeEnd, time);
+    const Written outcome = co_await saved(Keys::stopLossTimeEnd, time);
+    co_return outcome;
 }
 
 qint64 StorageUtils::getStopLossDailyLimit()
@@ -793,7 +862,8 @@ qint64 StorageUtils::getStopLossDailyLimit()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossDailyLimit(qint64 limit)
 {
-    co_return save(Keys::stopLossDailyLimit, limit);
+    const Written outcome = co_await saved(Keys::stopLossDailyLimit, limit);
+    co_return outcome;
 }
 
 bool StorageUtils::getMcpEnabled()
@@ -803,7 +873,8 @@ bool StorageUtils::getMcpEnabled()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::setMcpEnabled(bool enabled)
 {
-    co_return save(Keys::mcpEnabled, enabled);
+    const Written outcome = co_await saved(Keys::mcpEnabled, enabled);
+    co_return outcome;
 }
 
 bool StorageUtils::getMcpExpanded()
@@ -813,7 +884,8 @@ bool StorageUtils::getMcpExpanded()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::setMcpExpanded(bool expanded)
 {
-    co_return save(Keys::mcpExpanded, expanded);
+    const Written outcome = co_await saved(Keys::mcpExpanded, expanded);
+    co_return outcome;
 }
 
 QString StorageUtils::getMcpVersion()
@@ -823,7 +895,8 @@ QString StorageUtils::getMcpVersion()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::setMcpVersion(QString version)
 {
-    co_return save(Keys::mcpVersion, version);
+    const Written outcome = co_await saved(Keys::mcpVersion, version);
+    co_return outcome;
 }
 
 QString StorageUtils::getMcpConfigPath()
@@ -833,7 +906,8 @@ QString StorageUtils::getMcpConfigPath()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::setMcpConfigPath(QString path)
 {
-    co_return save(Keys::mcpConfigPath, path);
+    const Written outcome = co_await saved(Keys::mcpConfigPath, path);
+    co_return outcome;
 }
 
 bool StorageUtils::getHideMoney()
@@ -843,7 +917,8 @@ bool StorageUtils::getHideMoney()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveHideMoney(bool hidden)
 {
-    co_return save(Keys::hideMoney, hidden);
+    const Written outcome = co_await saved(Keys::hideMoney, hidden);
+    co_return outcome;
 }
 
 bool StorageUtils::getAiTermsAgreed()
@@ -853,53 +928,54 @@ bool StorageUtils::getAiTermsAgreed()
 
 QCoro::Task<StorageUtils::Written> StorageUtils::saveAiTermsAgreed(bool agreed)
 {
-    co_return save(Keys::aiTermsAgreed, agreed);
+    const Written outcome = co_await saved(Keys::aiTermsAgreed, agreed);
+    co_return outcome;
 }
 
 // --- Reminder and update bookkeeping -------------------------------------------------------------
 
-qint64 StorageUtils::getStopLossTodaysCount()
+qint64 StorageUtils::getStopLossTodaysCount(std::optional<qint64> userId)
 {
-    return read(Keys::stopLossTodaysCount(QString::number(DayKey::today())));
+    return read(Keys::stopLossTodaysCount(QString::number(DayKey::today()), userId));
 }
 
-QCoro::Task<> StorageUtils::saveStopLossTodaysCount(qint64 count)
+QCoro::Task<> StorageUtils::saveStopLossTodaysCount(std::optional<qint64> userId, qint64 count)
 {
-    save(Keys::stopLossTodaysCount(QString::number(DayKey::today())), count);
-    co_return;
+    save(Keys::stopLossTodaysCount(QString::number(DayKey::today()), userId), count);
+    co_await written();
 }
 
-std::optional<QString> StorageUtils::getReminderSuppressToday(const QString &type)
+std::optional<QString> StorageUtils::getReminderSuppressToday(std::optional<qint64> userId, const QString &type)
 {
-    return read(Keys::reminderSuppressToday(type));
+    return read(Keys::reminderSuppressToday(type, userId));
 }
 
-QCoro::Task<> StorageUtils::saveReminderSuppressToday(QString type, QString dayKey)
+QCoro::Task<> StorageUtils::saveReminderSuppressToday(std::optional<qint64> userId, QString type, QString dayKey)
 {
-    save(Keys::reminderSuppressToday(type), std::optional(dayKey));
-    co_return;
+    save(Keys::reminderSuppressToday(type, userId), std::optional(dayKey));
+    co_await written();
 }
 
-std::optional<QString> StorageUtils::getLastUnsetStopLossRemindDate()
+std::optional<QString> StorageUtils::getLastUnsetStopLossRemindDate(std::optional<qint64> userId)
 {
-    return read(Keys::lastUnsetStopLossRemindDate);
+    return read(Keys::lastUnsetStopLossRemindDate(userId));
 }
 
-QCoro::Task<> StorageUtils::saveLastUnsetStopLossRemindDate(QString dayKey)
+QCoro::Task<> StorageUtils::saveLastUnsetStopLossRemindDate(std::optional<qint64> userId, QString dayKey)
 {
-    save(Keys::lastUnsetStopLossRemindDate, std::optional(dayKey));
-    co_return;
+    save(Keys::lastUnsetStopLossRemindDate(userId), std::optional(dayKey));
+    co_await written();
 }
 
-std::optional<QString> StorageUtils::getLastReviewRemindDate()
+std::optional<QString> StorageUtils::getLastReviewRemindDate(std::optional<qint64> userId)
 {
-    return read(Keys::lastReviewRemindDate);
+    return read(Keys::lastReviewRemindDate(userId));
 }
 
-QCoro::Task<> StorageUtils::saveLastReviewRemindDate(QString dayKey)
+QCoro::Task<> StorageUtils::saveLastReviewRemindDate(std::optional<qint64> userId, QString dayKey)
 {
-    save(Keys::lastReviewRemindDate, std::optional(dayKey));
-    co_return;
+    save(Keys::lastReviewRemindDate(userId), std::optional(dayKey));
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getUpdateSkipToday()
@@ -910,7 +986,7 @@ std::optional<QString> StorageUtils::getUpdateSkipToday()
 QCoro::Task<> StorageUtils::saveUpdateSkipToday(QString dayKey)
 {
     save(Keys::updateSkipToday, std::optional(dayKey));
-    co_return;
+    co_await written();
 }
 
 // --- Documents other services keep in the preferences --------------------------------------------
@@ -923,7 +999,7 @@ std::optional<QString> StorageUtils::getWpConfigCache()
 QCoro::Task<> StorageUtils::saveWpConfigCache(std::optional<QString> json)
 {
     save(Keys::wpConfigCache, json);
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getWpCacheVersion()
@@ -934,7 +1010,7 @@ std::optional<QString> StorageUtils::getWpCacheVersion()
 QCoro::Task<> StorageUtils::saveWpCacheVersion(std::optional<QString> version)
 {
     save(Keys::wpCacheVersion, version);
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getUnpushedSettings()
@@ -942,9 +1018,10 @@ std::optional<QString> StorageUtils::getUnpushedSettings()
     return read(Keys::unpushedSettings);
 }
 
-StorageUtils::Written StorageUtils::saveUnpushedSettings(std::optional<QString> json)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveUnpushedSettings(std::optional<QString> json)
 {
-    return save(Keys::unpushedSettings, json);
+    const Written outcome = co_await saved(Keys::unpushedSettings, json);
+    co_return outcome;
 }
 
 std::optional<QString> StorageUtils::getNotificationRecords()
@@ -955,7 +1032,7 @@ std::optional<QString> StorageUtils::getNotificationRecords()
 QCoro::Task<> StorageUtils::saveNotificationRecords(std::optional<QString> json)
 {
     save(Keys::notificationRecords, json);
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewDataCache()
@@ -968,7 +1045,7 @@ QCoro::Task<> StorageUtils::saveAccountOverviewDayCache(qint64 userId, QString j
     write({{Keys::accountOverviewCacheDate.name, dayKey},
            {Keys::accountOverviewCacheUser.name, userId},
            {Keys::accountOverviewDataCache.name, json}});
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewCacheDate()
@@ -984,7 +1061,7 @@ std::optional<QString> StorageUtils::getAccountOverviewOrder()
 QCoro::Task<> StorageUtils::saveAccountOverviewOrder(std::optional<QString> ids)
 {
     save(Keys::accountOverviewOrder, ids);
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewCollapsed()
@@ -995,7 +1072,7 @@ std::optional<QString> StorageUtils::getAccountOverviewCollapsed()
 QCoro::Task<> StorageUtils::saveAccountOverviewCollapsed(std::optional<QString> ids)
 {
     save(Keys::accountOverviewCollapsed, ids);
-    co_return;
+    co_await written();
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewTableColCollapsed()
@@ -1006,7 +1083,7 @@ std::optional<QString> StorageUtils::getAccountOverviewTableColCollapsed()
 QCoro::Task<> StorageUtils::saveAccountOverviewTableColCollapsed(std::optional<QString> columns)
 {
     save(Keys::accountOverviewTableColCollapsed, columns);
-    co_return;
+    co_await written();
 }
 
 std::optional<qint64> StorageUtils::getAccountOverviewCacheUser()
@@ -1031,7 +1108,7 @@ bool StorageUtils::getAccountOverviewTable()
 QCoro::Task<> StorageUtils::saveAccountOverviewTable(bool collapsed)
 {
     save(Keys::accountOverviewTable, collapsed);
-    co_return;
+    co_await written();
 }
 
 // --- Local boxes and caches ----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/preference_store.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -10,8 +12,6 @@
 #include <chrono>
 #include <expected>
 #include <optional>
-
-class QSettings;
 
 // Static access to what the application keeps on the user's machine between runs: the preference
 // file, the login token in the operating system's secure store, and the local boxes with the
@@ -33,10 +33,11 @@ public:
 
     // --- Start and end -------------------------------------------------------------------------
 
-    // Opens the preference file, moves a token left in it by an older version into the secure
-    // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败：" and the reason,
-    // naming the folder or file, when the preference file cannot be opened; problems with the secure
-    // store or the boxes never leave it.
+    // Opens the preference file, drops from it every value of a key the program does not read that is
+    // larger than any of its own (saying which in the log), moves a token left in it by an older
+    // version into the secure store, and opens the local boxes. Throws the StorageFailure
+    // "本地存储初始化失败：" and the reason, naming the folder or file, when the preference file cannot
+    // be opened; problems with the secure store or the boxes never leave it.
     static QCoro::Task<> init();
     // init() without waiting for the boxes: the preference file is open when it completes, and the
     // secure store is asked for the sign-in and then for the boxes' key, which open when it answers.
@@ -47,8 +48,9 @@ public:
     static QCoro::Task<> boxesOpened();
 
     // The preference store; valid after init(). Code that owns a key of its own (the remote
-    // configuration, notifications...) may read and write it here directly.
-    static QSettings &preferences();
+    // configuration, notifications...) may read and write it here directly. Its changes are the memory's at
+    // once and reach the file on a thread of the store's own, so no write holds the window.
+    static PreferenceStore &preferences();
     static bool isInitialized();
 
     // Closes the box store, once it is open; the caches behave as empty from then on. Called just
@@ -85,6 +87,9 @@ public:
     // The integer "id" of the stored token's payload; none for no token, an unreadable one, or an
     // id that is not an integer.
     static QCoro::Task<std::optional<qint64>> getUserId();
+    // Grows at every sign-in and sign-out saved in this run: work begun for one sign-in tells by it
+    // that the user may have changed since.
+    static quint64 signInChanges();
 
     // --- Per-user orders (none / nothing written without a user id) -----------------------------
 
@@ -157,14 +162,17 @@ public:
 
     // --- Reminder and update bookkeeping (day keys as DayKey's digits, "20250309") ---------------
 
-    static qint64 getStopLossTodaysCount();
-    static QCoro::Task<> saveStopLossTodaysCount(qint64 count);
-    static std::optional<QString> getReminderSuppressToday(const QString &type);
-    static QCoro::Task<> saveReminderSuppressToday(QString type, QString dayKey);
-    static std::optional<QString> getLastUnsetStopLossRemindDate();
-    static QCoro::Task<> saveLastUnsetStopLossRemindDate(QString dayKey);
-    static std::optional<QString> getLastReviewRemindDate();
-    static QCoro::Task<> saveLastReviewRemindDate(QString dayKey);
+    // The day's reminder marks and count belong to the user they were given to (`userId`, the signed-in
+    // user's id; none for a sign-in whose token names no user): another user signing in on the same day gets
+    // his own reminders.
+    static qint64 getStopLossTodaysCount(std::optional<qint64> userId);
+    static QCoro::Task<> saveStopLossTodaysCount(std::optional<qint64> userId, qint64 count);
+    static std::optional<QString> getReminderSuppressToday(std::optional<qint64> userId, const QString &type);
+    static QCoro::Task<> saveReminderSuppressToday(std::optional<qint64> userId, QString type, QString dayKey);
+    static std::optional<QString> getLastUnsetStopLossRemindDate(std::optional<qint64> userId);
+    static QCoro::Task<> saveLastUnsetStopLossRemindDate(std::optional<qint64> userId, QString dayKey);
+    static std::optional<QString> getLastReviewRemindDate(std::optional<qint64> userId);
+    static QCoro::Task<> saveLastReviewRemindDate(std::optional<qint64> userId, QString dayKey);
     static std::optional<QString> getUpdateSkipToday();
     static QCoro::Task<> saveUpdateSkipToday(QString dayKey);
 
@@ -177,7 +185,7 @@ public:
     // The synchronised settings changed here that the server has not taken yet (SettingsSyncService's
     // record of them), kept between runs.
     static std::optional<QString> getUnpushedSettings();
-    static Written saveUnpushedSettings(std::optional<QString> json);
+    static QCoro::Task<Written> saveUnpushedSettings(std::optional<QString> json);
     static std::optional<QString> getNotificationRecords();
     static QCoro::Task<> saveNotificationRecords(std::optional<QString> json);
     static std::optional<QString> getAccountOverviewDataCache();

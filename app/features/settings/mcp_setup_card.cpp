@@ -251,9 +251,10 @@ QCoro::Task<> McpSetupCard::setUp()
     m_configPath = McpClientSetup::configPath();
     m_busy = false;
     showState();
+    // The three reach the file together, on the preferences' own thread; the card may be gone by then.
+    StorageUtils::setMcpVersion(m_version);
+    StorageUtils::setMcpConfigPath(m_configPath);
     const StorageUtils::Written stored = co_await StorageUtils::setMcpEnabled(true);
-    co_await StorageUtils::setMcpVersion(m_version);
-    co_await StorageUtils::setMcpConfigPath(m_configPath);
     if (!guard)
         co_return;
     if (!stored) {

@@ -125,7 +125,8 @@ QCoro::Task<> WindowGeometryUtils::save(Geometry geometry)
 {
     if (!StorageUtils::isInitialized())
         co_return;
-    co_await StorageUtils::setWindowSize(geometry.size.width(), geometry.size.height());
-    co_await StorageUtils::setWindowPosition(geometry.position.x(), geometry.position.y());
+    // One write of the file for the three.
+    StorageUtils::setWindowSize(geometry.size.width(), geometry.size.height());
+    StorageUtils::setWindowPosition(geometry.position.x(), geometry.position.y());
     co_await StorageUtils::setWindowMaximized(geometry.maximized);
 }

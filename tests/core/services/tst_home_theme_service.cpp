@@ -1,9 +1,9 @@
 #include "core/services/home_theme_service.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "support/test_main.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +12,7 @@ namespace {
 const QString kThemeKey = QStringLiteral("setting_home_theme");
 const QString kColorKey = QStringLiteral("setting_home_theme_color");
 
-QSettings &themePreferences()
+PreferenceStore &themePreferences()
 {
     return StorageUtils::preferences();
 }

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,7 +57,8 @@ private slots:
     void markAllReadClearsTheBadgeOnce();
     void storedRecordsLoadLeniently_data();
     void storedRecordsLoadLeniently();
-    void damagedListLoadsUpToTheFirstBadElement();
+    void aDamagedListIsStoredAgainAsRead_data();
+    void aDamagedListIsStoredAgainAsRead();
     void aStoredListLongerThanKeptIsReadOnlyAsFarAsKept_data();
     void aStoredListLongerThanKeptIsReadOnlyAsFarAsKept();
     void clearOnLogoutEmptiesAndTheSequenceGoesOn();
@@ -242,15 +244,59 @@ void TestNotificationCenter::storedRecordsLoadLeniently()
     QCOMPARE(center().records().first(), record);
 }
 
-void TestNotificationCenter::damagedListLoadsUpToTheFirstBadElement()
+void TestNotificationCenter::aDamagedListIsStoredAgainAsRead_data()
 {
-    store(R"([{"id":"1_0","read":false},{"id":"2_0","read":true},3,{"id":"4_0"}])");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("kept");
+
+    // The list's line in the file, as a fault, another program or a hand left it.
+    const QByteArray start = R"(notification_records="[{\"id\":\"1_0\",\"read\":false},{\"id\":\"2_0\",\"read\":true})";
+    const QStringList two{"1_0", "2_0"};
+    QTest::newRow("cut short") << start + R"(,{\"id\":\"3_0\",\"ti)" << two;
+    QTest::newRow("a number among the records") << start + R"(,3,{\"id\":\"4_0\"}]")" << two;
+    QTest::newRow("a text among the records") << start + R"(,\"4_0\",{\"id\":\"5_0\"}]")" << two;
+    QTest::newRow("a NUL byte in a record")
+        << start + R"(,{\"id\":\"3)" + QByteArray(1, '\0') + R"(_0\"},{\"id\":\"4_0\"}]")" << two;
+    QTest::newRow("NUL bytes after the records")
+        << start + "," + QByteArray(8, '\0') + R"(,{\"id\":\"4_0\"}]")" << two;
+    QTest::newRow("text after the list") << start + R"(]{\"id\":\"3_0\"}")" << two;
+    QTest::newRow("a text that is no list") << QByteArray("notification_records=stop") << QStringList();
+    QTest::newRow("a value that is no text")
+        << QByteArray(R"(notification_records=@Variant(\0\0\0\x7f\0\0\0\x5))") << QStringList();
+}
+
+// A damaged list is read as far as it is sound: the records read are stored again in its place (none: the
+// key goes), so that the file holds no damage the next start meets, and the log says how much was dropped.
+void TestNotificationCenter::aDamagedListIsStoredAgainAsRead()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, kept);
+    StorageUtils::resetForTests({m_storage->service(), m_storage->timeLimit()});
+    writePreferenceFile(m_storage->preferencesFile(), "hide_money=true\n" + line);
+    m_storage->start();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^\\[Notifications\\] the stored list was damaged: kept "
+                                                           "%1 records, dropped \\d+ characters after them$")
+                                                .arg(kept.size())));
 
     await(center().init());
 
-    QCOMPARE(center().records().size(), 2);
-    QCOMPARE(center().records().at(1).id, QStringLiteral("2_0"));
-    QCOMPARE(center().unreadCount().value(), 1);
+    QStringList read;
+    for (const NotificationRecord &record : center().records())
+        read.append(record.id);
+    QCOMPARE(read, kept);
+    StorageUtils::preferences().sync();
+    const QSettings file(m_storage->preferencesFile(), QSettings::IniFormat);
+    QVERIFY(file.value(QStringLiteral("hide_money")).toBool());
+    if (kept.isEmpty()) {
+        QVERIFY(!file.contains(kRecords));
+        return;
+    }
+    QStringList stored;
+    const QJsonDocument list = QJsonDocument::fromJson(file.value(kRecords).toString().toUtf8());
+    for (const QJsonValue &record : list.array())
+        stored.append(record.toObject().value("id").toString());
+    QCOMPARE(stored, kept);
 }
 
 void TestNotificationCenter::aStoredListLongerThanKeptIsReadOnlyAsFarAsKept_data()
@@ -270,13 +316,13 @@ void TestNotificationCenter::aStoredListLongerThanKeptIsReadOnlyAsFarAsKept_data
         fiftyThousand += (index > 0 ? ",\n " : "") + record(index);
     fiftyThousand += ']';
     QTest::newRow("fifty thousand, stored again as kept") << fiftyThousand << 200 << 100 << 200;
-    // Read up to a record too long to be one, and as far as the text goes when it is cut short; stored
-    // again only when more than kept was stored.
+    // Read up to a record too long to be one, and as far as the text goes when it is cut short, and stored
+    // again as read; a sound list is left as it was stored (-1).
     QTest::newRow("a record that never ends")
-        << "[" + record(0) + "," + record(1) + ",{\"message\":\"" + QByteArray(200000, 'x') << 2 << 1 << 0;
-    QTest::newRow("a list cut short") << "[" + record(0) + " , " + record(1) + ",{\"id\":\"2_0\",\"title" << 2 << 1 << 0;
+        << "[" + record(0) + "," + record(1) + ",{\"message\":\"" + QByteArray(200000, 'x') << 2 << 1 << 2;
+    QTest::newRow("a list cut short") << "[" + record(0) + " , " + record(1) + ",{\"id\":\"2_0\",\"title" << 2 << 1 << 2;
     QTest::newRow("commas and brackets inside texts")
-        << QByteArray(R"([{"id":"a,]}[{","message":"\"],"}, {"id":"b"}])") << 2 << 2 << 0;
+        << QByteArray(R"([{"id":"a,]}[{","message":"\"],"}, {"id":"b"}])") << 2 << 2 << -1;
 }
 
 // Fifty thousand stored notifications (the centre keeps 200) held the start for more than a second when they
@@ -304,13 +350,13 @@ void TestNotificationCenter::aStoredListLongerThanKeptIsReadOnlyAsFarAsKept()
         QCOMPARE(center().records().at(0).message, QStringLiteral("\"],"));
         QCOMPARE(center().records().at(1).id, QStringLiteral("b"));
     }
-    if (storedAfter > 0) {
-        const QJsonArray kept = storedList();
-        QCOMPARE(kept.size(), storedAfter);
-        QCOMPARE(kept.last().toObject().value("id").toString(), QStringLiteral("199_0"));
-    } else {
+    if (storedAfter < 0) {
         QCOMPARE(StorageUtils::preferences().value(kRecords).toString(), QString::fromUtf8(stored));
+        return;
     }
+    const QJsonArray kept = storedList();
+    QCOMPARE(kept.size(), storedAfter);
+    QCOMPARE(kept.last().toObject().value("id").toString(), center().records().last().id);
 }
 
 void TestNotificationCenter::clearOnLogoutEmptiesAndTheSequenceGoesOn()

@@ -5,18 +5,19 @@
 #include "shared/notifications/reminder_alert_dialog.h"
 #include "shared/window/tray_service.h"
 #include "core/utils/clock.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "support/after_first_shown.h"
 #include "support/journal_server_fixture.h"
+#include "support/login_token.h"
 #include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTest>
@@ -45,6 +46,9 @@ const QString kStatistics = JournalServerFixture::api("/dashboard/accountStatist
 const QString kSuppressList = JournalServerFixture::api("/reminder/suppress/list");
 const QString kSuppress = JournalServerFixture::api("/reminder/suppress");
 
+// The signed-in user, whose reminders the day's marks and count are.
+constexpr qint64 kUser = 7;
+
 // A Monday afternoon, inside the default stop-loss window and after the default review time.
 const QDateTime kMonday(QDate(2025, 3, 10), QTime(14, 0));
 
@@ -70,7 +74,7 @@ QJsonObject position(qint64 id, const QString &name, std::optional<double> price
     return json;
 }
 
-QSettings &preferences()
+PreferenceStore &preferences()
 {
     return StorageUtils::preferences();
 }
@@ -117,6 +121,9 @@ private slots:
     void newHighGetsNoDrawdownAlert();
     void silenceTodayHoldsUntilTheDayChanges();
     void positionAlertedOncePerRunOfTheApplication();
+    void eachUserSigningInOnOneDayGetsHisAlerts();
+    void aCheckOfASignedOutUserShowsTheNextNothing();
+    void aDaySilencedByOneUserIsNotAnothersDay();
     void failedAccountListEndsTheRun();
 
 private:
@@ -130,6 +137,8 @@ private:
     OverlayDialog *alert() const;
     QStringList alertLines() const;
     void clickAlertButton(const QString &text);
+    void serveTwoUsers(const QString &a);
+    static void signInInstead(const QString &token);
 
     std::unique_ptr<JournalServerFixture> m_rig;
     std::unique_ptr<TrayService> m_tray;
@@ -155,7 +164,7 @@ void TestReminderService::init()
     Clock::setFixed(kMonday);
     m_rig->server->clearRoutes();
     m_rig->server->clearRequests();
-    await(StorageUtils::saveToken(QString::fromLatin1(JournalServerFixture::token)));
+    await(StorageUtils::saveToken(loginToken(QStringLiteral("reminders"), kUser)));
     for (const QString &key : preferences().allKeys()) {
         if (key.startsWith(QLatin1String("pc_setting")))
             preferences().remove(key);
@@ -269,9 +278,9 @@ void TestReminderService::startPullsSilencedTypesOnceAndChecksAfterTheDelay()
     const RecordedRequest pull = m_rig->server->requestsTo("GET", kSuppressList).first();
     QCOMPARE(pull.queryValue("date"), QStringLiteral("20250310"));
     QCOMPARE(pull.queryValue("platform"), QStringLiteral("pc"));
-    QTRY_COMPARE(StorageUtils::getReminderSuppressToday("stop_loss"), std::optional<QString>("20250310"));
-    QCOMPARE(StorageUtils::getReminderSuppressToday("review"), std::optional<QString>("20250310"));
-    QCOMPARE(StorageUtils::getReminderSuppressToday("unset_stop_loss"), std::nullopt);
+    QTRY_COMPARE(StorageUtils::getReminderSuppressToday(kUser, "stop_loss"), std::optional<QString>("20250310"));
+    QCOMPARE(StorageUtils::getReminderSuppressToday(kUser, "review"), std::optional<QString>("20250310"));
+    QCOMPARE(StorageUtils::getReminderSuppressToday(kUser, "unset_stop_loss"), std::nullopt);
     // The first check, then the interval's.
     QTRY_VERIFY(checks.count() >= 3);
     QVERIFY(waitingChecks.isEmpty());
@@ -389,12 +398,12 @@ void TestReminderService::reviewReminderOncePerDayEvenAfterLater()
     QCOMPARE(m_tray->trayIcon()->toolTip(), QStringLiteral("今日未复盘"));
     QVERIFY(alert());
     QCOMPARE(alertLines(), (QStringList{"复盘提醒", "• 您今天还未复盘喔!"}));
-    QCOMPARE(preferences().value("pc_setting_last_review_remind_date").toString(),
+    QCOMPARE(preferences().value("pc_setting_last_review_remind_date_7").toString(),
              QStringLiteral("20250310"));
 
     clickAlertButton(QStringLiteral("下次再说"));
     QTRY_VERIFY(!alert());
-    QVERIFY(!preferences().contains("pc_setting_reminder_suppress_review_today"));
+    QVERIFY(!preferences().contains("pc_setting_reminder_suppress_review_today_7"));
     runOnce(*service);
     QCOMPARE(NotificationCenter::instance().records().size(), 1);
     QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), 1);
@@ -425,7 +434,7 @@ void TestReminderService::missingStopLossSummary()
     QCOMPARE(m_tray->trayIcon()->toolTip(), QStringLiteral("未设置止损"));
     QCOMPARE(alertLines(),
              (QStringList{"未设置止损提醒", "• " + summary, "• 建议尽快设置止损位以控制风险。"}));
-    QCOMPARE(preferences().value("pc_setting_last_unset_stop_loss_remind_date").toString(),
+    QCOMPARE(preferences().value("pc_setting_last_unset_stop_loss_remind_date_7").toString(),
              QStringLiteral("20250310"));
     runOnce(*service);
     QCOMPARE(m_rig->server->requestsTo("POST", kPositions).size(), 2);
@@ -491,7 +500,7 @@ void TestReminderService::stopLossRules()
     runOnce(*service);
 
     QCOMPARE(notificationMessages(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(StorageUtils::getStopLossTodaysCount(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(kUser), message.isEmpty() ? 0 : 1);
     if (message.isEmpty()) {
         QVERIFY(!alert());
         return;
@@ -523,7 +532,7 @@ void TestReminderService::dailyLimitStopsPositionsButNotDrawdown()
     QCOMPARE(messages.at(2), drawdown);
     QCOMPARE(NotificationCenter::instance().records().first().title, QStringLiteral("回撤提醒"));
     QCOMPARE(NotificationCenter::instance().records().first().type, NotifType::drawdown);
-    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 3);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(kUser), 3);
     QCOMPARE(alertLines().size(), 4);
     QCOMPARE(alertLines().last(), QStringLiteral("• ") + drawdown);
 
@@ -547,7 +556,7 @@ void TestReminderService::dailyLimitZeroMeansNoCap()
     runOnce(*service);
 
     QCOMPARE(NotificationCenter::instance().records().size(), 12);
-    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 12);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(kUser), 12);
 }
 
 // A day of dozens of stop-loss alerts of stocks with long names, without a daily limit: the alert lists
@@ -645,7 +654,7 @@ void TestReminderService::absentStopLossesDoNotUseUpTheDailyLimit()
 
     QCOMPARE(notificationMessages(),
              QStringList{QStringLiteral("真跌破(600003) 现价 9.000 元，已跌破止损价 10.000 元")});
-    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 1);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(kUser), 1);
 }
 
 void TestReminderService::refusedReviewQueryEndsOnlyTheReviewCheck_data()
@@ -672,7 +681,7 @@ void TestReminderService::refusedReviewQueryEndsOnlyTheReviewCheck()
     runOnce(*service);
 
     QCOMPARE(m_rig->server->requestsTo("POST", kReviews).size(), 1);
-    QVERIFY(!preferences().contains("pc_setting_last_review_remind_date"));
+    QVERIFY(!preferences().contains("pc_setting_last_review_remind_date_7"));
     QCOMPARE(notificationMessages(), QStringList{QStringLiteral("1只股票未设置止损：甲")});
 
     m_rig->server->setReply("POST", kReviews, FakeReply::envelope(QJsonArray()));
@@ -747,7 +756,7 @@ void TestReminderService::silenceTodayHoldsUntilTheDayChanges()
     clickAlertButton(QStringLiteral("今日不再提醒"));
 
     QTRY_VERIFY(!alert());
-    QCOMPARE(StorageUtils::getReminderSuppressToday("stop_loss"), std::optional<QString>("20250310"));
+    QCOMPARE(StorageUtils::getReminderSuppressToday(kUser, "stop_loss"), std::optional<QString>("20250310"));
     QTRY_COMPARE(m_rig->server->requestsTo("POST", kSuppress).size(), 1);
     const QJsonObject body = m_rig->server->requestsTo("POST", kSuppress).first().jsonBody().toObject();
     QCOMPARE(body, (QJsonObject{{"type", "stop_loss"}, {"date", "20250310"}, {"platform", "pc"}}));
@@ -777,7 +786,118 @@ void TestReminderService::positionAlertedOncePerRunOfTheApplication()
     auto restarted = makeService();
     runOnce(*restarted);
     QCOMPARE(NotificationCenter::instance().records().size(), 2);
-    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 2);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(kUser), 2);
+}
+
+// Two users of one machine, each with an account holding a stock under its stop; the server answers for the
+// user whose token the request carries (`a`'s, or the other's), and gives both holdings the same id, as a
+// server with ids of its own per user does.
+void TestReminderService::serveTwoUsers(const QString &a)
+{
+    const auto userOf = [a](const RecordedRequest &request) {
+        return request.header("Authorization") == "Bearer " + a.toLatin1() ? 0 : 1;
+    };
+    m_rig->server->setHandler("GET", kAccounts, [userOf](const RecordedRequest &request) {
+        return FakeReply::envelope(QJsonArray{userOf(request) == 0 ? account(1, "甲的账户") : account(2, "乙的账户")});
+    });
+    m_rig->server->setHandler("POST", kPositions, [userOf](const RecordedRequest &request) {
+        return FakeReply::envelope(QJsonArray{
+            userOf(request) == 0 ? position(1, "甲股", 9000, 10000) : position(1, "乙股", 8000, 10000)});
+    });
+}
+
+// Signs the user out as the program does (the token goes, and with it the bell's list), then the other in.
+void TestReminderService::signInInstead(const QString &token)
+{
+    await(StorageUtils::clearToken());
+    await(NotificationCenter::instance().clearOnLogout());
+    await(StorageUtils::saveToken(token));
+}
+
+// Given user A alerted today up to his daily limit (one), when A signs out and B, whose holding is under its
+// stop, signs in on the same day, then B gets his alert, counted for him; and A, signing in again that day, is
+// not alerted beyond his limit.
+void TestReminderService::eachUserSigningInOnOneDayGetsHisAlerts()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 1);
+    const QString a = loginToken(QStringLiteral("a"), 21);
+    const QString b = loginToken(QStringLiteral("b"), 22);
+    serveTwoUsers(a);
+    auto service = makeService();
+    signInInstead(a);
+    runOnce(*service);
+    QCOMPARE(notificationMessages(), QStringList{QStringLiteral("甲股(600001) 现价 9.000 元，已跌破止损价 10.000 元")});
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(21), 1);
+    clickAlertButton(QStringLiteral("下次再说"));
+    QTRY_VERIFY(!alert());
+
+    signInInstead(b);
+    runOnce(*service);
+
+    QCOMPARE(notificationMessages(), QStringList{QStringLiteral("乙股(600001) 现价 8.000 元，已跌破止损价 10.000 元")});
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(22), 1);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(21), 1);
+    QVERIFY(alert());
+    QCOMPARE(alertLines().last(), QStringLiteral("• 乙股(600001) 现价 8.000 元，已跌破止损价 10.000 元"));
+
+    signInInstead(a);
+    m_rig->server->clearRequests();
+    runOnce(*service);
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+    QVERIFY(m_rig->server->requestsTo("POST", kPositions).isEmpty());
+}
+
+// Given a check under way for user A whose holdings come late, when A signs out and B signs in before they
+// come, then nothing of A's reaches B's bell.
+void TestReminderService::aCheckOfASignedOutUserShowsTheNextNothing()
+{
+    openStopLossWindow();
+    const QString a = loginToken(QStringLiteral("a"), 21);
+    const QString b = loginToken(QStringLiteral("b"), 22);
+    m_rig->server->setReply("GET", kAccounts, FakeReply::envelope(QJsonArray{account(1, "甲的账户")}));
+    m_rig->server->setReply("POST", kPositions,
+                            FakeReply::envelope(QJsonArray{position(1, "甲股", 9000, 10000)}).heldBack());
+    auto service = makeService();
+    signInInstead(a);
+    QSignalSpy finished(service.get(), &ReminderService::checksFinished);
+    service->runChecks();
+    QTRY_COMPARE(m_rig->server->heldCount(), 1);
+
+    signInInstead(b);
+    m_rig->server->releaseHeld();
+
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+    QVERIFY(!alert());
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(21), 0);
+}
+
+// Given user A who silenced the stop-loss alerts for today ("今日不再提醒"), when B signs in on the same day,
+// then B's types silenced today are asked of the server for him, and his alert comes.
+void TestReminderService::aDaySilencedByOneUserIsNotAnothersDay()
+{
+    openStopLossWindow();
+    const QString a = loginToken(QStringLiteral("a"), 21);
+    const QString b = loginToken(QStringLiteral("b"), 22);
+    serveTwoUsers(a);
+    auto service = makeService();
+    signInInstead(a);
+    runOnce(*service);
+    clickAlertButton(QStringLiteral("今日不再提醒"));
+    QTRY_VERIFY(!alert());
+    QCOMPARE(StorageUtils::getReminderSuppressToday(21, "stop_loss"), std::optional<QString>("20250310"));
+
+    signInInstead(b);
+    m_rig->server->clearRequests();
+    runOnce(*service);
+
+    const QList<RecordedRequest> pulls = m_rig->server->requestsTo("GET", kSuppressList);
+    QCOMPARE(pulls.size(), 1);
+    QCOMPARE(pulls.first().header("Authorization"), "Bearer " + b.toLatin1());
+    QCOMPARE(notificationMessages(), QStringList{QStringLiteral("乙股(600001) 现价 8.000 元，已跌破止损价 10.000 元")});
+    QTRY_VERIFY(alert());
+    QCOMPARE(StorageUtils::getReminderSuppressToday(22, "stop_loss"), std::nullopt);
 }
 
 void TestReminderService::failedAccountListEndsTheRun()

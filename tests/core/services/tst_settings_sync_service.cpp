@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/storage/preference_store.h"
 #include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
@@ -115,7 +116,7 @@ void TestSettingsSyncService::pullAppliesSettings()
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
     QCOMPARE(preferences.value("pc_setting_stop_loss_daily_limit").toLongLong(), 3);
     QCOMPARE(preferences.value("pc_setting_account_drawdown_pct").toDouble(), 7.5);
@@ -189,7 +190,7 @@ void TestSettingsSyncService::pullStoresOnlyValuesInRange()
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    const QSettings &preferences = StorageUtils::preferences();
+    const PreferenceStore &preferences = StorageUtils::preferences();
     QCOMPARE(preferences.contains(SettingsSyncService::preferenceKey(member)), stored);
     QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
     QVERIFY(SettingsSyncService::instance().pullDone());
@@ -286,7 +287,7 @@ void TestSettingsSyncService::pushSendsStoredSettingsInOrder()
     m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue()));
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     preferences.setValue("setting_close_to_tray", true);
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QCOMPARE(m_rig.server.lastRequest().jsonBody().toObject().value("settingsJson").toString(),
@@ -320,7 +321,7 @@ void TestSettingsSyncService::pushNeedsPullOfThisSignIn()
 void TestSettingsSyncService::pushAfterFailedPullPullsAgainAndKeepsLocalChanges()
 {
     // Given a first pull that failed, and a change the user made afterwards
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     preferences.setValue("setting_close_to_tray", true);
     m_rig.server.enqueueReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
     m_rig.server.setReply("GET", kSettings,

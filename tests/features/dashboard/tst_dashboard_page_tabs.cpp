@@ -16,6 +16,8 @@
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -354,6 +356,33 @@ private slots:
         QTRY_COMPARE(dividendLookUpsFor(shownLast), 1);
         QCOMPARE(positionsRequestsFor(shownLast), 2);
         QCOMPARE(StorageUtils::lastShownAccountId().value_or(-1), shownLast);
+    }
+
+    // Given a preference file holding 50 MB under a key the program does not read (another version's), when
+    // the program starts and the user clicks an account tab, then the start has dropped the value, saying so in
+    // the log, and the click's write gives a small file.
+    void anAccountTabClickWritesASmallFile()
+    {
+        const QString file = StorageUtils::preferences().fileName();
+        StorageUtils::preferences().sync();
+        QFile preferences(file);
+        QVERIFY(preferences.open(QIODevice::Append));
+        preferences.write("\nfrom_another_version=" + QByteArray(50 * 1024 * 1024, 'x') + "\n");
+        preferences.close();
+        QTest::ignoreMessage(QtWarningMsg, "[Preferences] dropped the value of a key this version does not read: "
+                                           "from_another_version 52428800 characters");
+        rig().fixture.newRun();
+        rig().signInAs(5);
+        openOnMixedAccounts();
+
+        select(2);
+
+        const auto written = [&file] {
+            QFile preferences(file);
+            return preferences.open(QIODevice::ReadOnly) && preferences.readAll().contains("last_shown_account_id=2");
+        };
+        QTRY_VERIFY2(written(), "the click's write reaches the file");
+        QVERIFY2(QFileInfo(file).size() < 64 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
     }
 
     // The holdings tab is made for the selected account with its own facts, cash included.

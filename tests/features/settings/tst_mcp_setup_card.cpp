@@ -200,6 +200,8 @@ private slots:
         if (!on) {
             clickSwitch();
             QTRY_VERIFY(StorageUtils::getMcpEnabled());
+            // Switched on in the file before its folder goes.
+            QVERIFY(await(StorageUtils::preferences().written()));
         }
         const QString folder = QFileInfo(m_storage->preferencesFile()).absolutePath();
         const BlockedFolder blocked(folder);

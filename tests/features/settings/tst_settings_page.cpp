@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
@@ -30,7 +31,6 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
@@ -100,7 +100,7 @@ private slots:
 
     void opensWithTheStoredValuesAndStoresNothing()
     {
-        QSettings &preferences = StorageUtils::preferences();
+        PreferenceStore &preferences = StorageUtils::preferences();
         preferences.setValue("setting_close_to_tray", false);
         preferences.setValue("pc_setting_review_reminder_enabled", true);
         preferences.setValue("pc_setting_review_reminder_time", "9:5");
@@ -315,6 +315,9 @@ private slots:
             QTRY_COMPARE(child<QLabel>(qPrintable(messageOf(control)))->text(), message);
         if (finish != u"close" && finish != u"escape" && !messageOf(control).isEmpty())
             QCOMPARE(child<QLabel>(qPrintable(messageOf(control)))->isVisible(), !message.isEmpty());
+        // A stored value is pushed once the file has taken it.
+        if (!stored.isUndefined())
+            QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
 
         await(StorageUtils::saveReviewReminderEnabled(true));
         SettingsSyncService::instance().pushSettings();
@@ -348,10 +351,12 @@ private slots:
 
         typeInto(field, QStringLiteral("5"));
         QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_rig.server.heldCount(), 1);
         typeInto(field, QStringLiteral("7"));
         QTest::keyClick(field, Qt::Key_Return);
 
-        QTRY_COMPARE(m_rig.server.heldCount(), 1);
+        // The page asks for its push once the file has taken the change.
+        QVERIFY(await(StorageUtils::preferences().written()));
         QVERIFY(PostedWork::run());
         QCOMPARE(replies.madeTo("PUT", kSettings), 1);
         m_rig.server.releaseHeld();
@@ -520,7 +525,13 @@ private slots:
         SettingsSyncService::instance().pullSettings();
 
         QTRY_COMPARE(record->value("stop_loss_daily_limit"), QJsonValue(9));
-        QCOMPARE(pushes(), 1);
+        // The page pushes once the file has taken the 9, which may come before or after the pull's end has
+        // pushed it: every push carries the 9.
+        QVERIFY(await(StorageUtils::preferences().written()));
+        QVERIFY(PostedWork::run());
+        await(SettingsSyncService::instance().pushesEnded());
+        for (const RecordedRequest &push : m_rig.server.requestsTo("PUT", kSettings))
+            QCOMPARE(settingsOf(push).value("stop_loss_daily_limit"), QJsonValue(9));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 9);
         QCOMPARE(child<QLineEdit>("dailyLimitField")->text(), QStringLiteral("9"));
         QCOMPARE(StorageUtils::getUnsetStopLossReminderEnabled(), !pullFails);
@@ -792,7 +803,7 @@ private:
     // The stored value, undefined when none is.
     static QJsonValue storedValue(const QString &key)
     {
-        const QSettings &preferences = StorageUtils::preferences();
+        const PreferenceStore &preferences = StorageUtils::preferences();
         return preferences.contains(key) ? QJsonValue::fromVariant(preferences.value(key))
                                          : QJsonValue(QJsonValue::Undefined);
     }

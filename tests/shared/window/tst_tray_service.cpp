@@ -1,4 +1,5 @@
 #include "shared/window/tray_service.h"
+#include "core/storage/preference_store.h"
 #include "core/utils/storage_utils.h"
 #include "shared/window/window_manager.h"
 #include "support/test_main.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -85,7 +85,7 @@ void TestTrayService::init()
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 700);
     WindowManager::instance().attach(m_window.get());
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     for (const char *key : {"window_width", "window_height", "window_x", "window_y", "window_maximized"})
         preferences.remove(QString::fromLatin1(key));
 }
@@ -276,7 +276,7 @@ void TestTrayService::menuExitRemovesIconSavesGeometryAndEnds()
     QVERIFY(!m_window->isVisible());
     QVERIFY(!tray->isInitialized());
     QVERIFY(!tray->trayIcon());
-    QSettings &preferences = StorageUtils::preferences();
+    PreferenceStore &preferences = StorageUtils::preferences();
     QCOMPARE(preferences.value(QStringLiteral("window_width")).toInt(), geometry.width());
     QCOMPARE(preferences.value(QStringLiteral("window_height")).toInt(), geometry.height());
     QCOMPARE(preferences.value(QStringLiteral("window_x")).toInt(), position.x());

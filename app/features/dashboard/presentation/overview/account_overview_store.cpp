@@ -40,15 +40,16 @@ UnsavedGroups &unsaved()
     return groups;
 }
 
-// Writes a group and reads it back: what did not stick is kept in `kept`.
+// Writes a group, kept in `kept` until the file has it: the file is written on the preferences' own thread, and
+// one that does not take it gives back the older value, which a reload meanwhile or after must not show. A newer
+// change made meanwhile stays kept.
 template <typename Value, typename Save, typename Read>
-void keepWritten(const Value &value, Save save, Read read, std::optional<Value> &kept)
+QCoro::Task<> keepWritten(Value value, Save save, Read read, std::optional<Value> &kept)
 {
-    save(value);
-    if (read() == value)
+    kept = value;
+    co_await save(value);
+    if (read() == value && kept == value)
         kept.reset();
-    else
-        kept = value;
 }
 
 QString joined(const QList<qint64> &ids)
