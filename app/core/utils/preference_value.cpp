@@ -3,6 +3,7 @@
 #include "core/utils/variant_number.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QLocale>
 #include <QStringList>
 
