@@ -5,6 +5,7 @@
 #include "core/utils/batches_per_turn.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/opener_group.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -149,6 +150,8 @@ void ReminderAlertDialog::open(QWidget *context, const QString &title, const QSt
 {
     auto *dialog = new OverlayDialog(context, {.maxWidth = 420, .maxHeight = 600});
     dialog->setObjectName(QStringLiteral("reminderAlertDialog"));
+    // An alert comes by itself: a trade waiting for its holdings under it still opens.
+    OpenerGroup::raisedUnasked(dialog);
     dialog->setPanel(panel(dialog, title, lines, silenceToday));
     dialog->showForResult();
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kLargestRing = 20;
 constexpr int kRingMargin = 6;
+// Marks a window the program raised by itself.
+constexpr char kRaisedUnasked[] = "vornicRaisedUnasked";
 
 } // namespace
 
@@ -80,6 +82,11 @@ OpenerGroup::Waiting OpenerGroup::waiting()
         return Waiting(nullptr);
     showWaiting();
     return Waiting(this);
+}
+
+void OpenerGroup::raisedUnasked(QWidget *window)
+{
+    window->setProperty(kRaisedUnasked, true);
 }
 
 void OpenerGroup::finish()
@@ -162,6 +169,8 @@ bool OpenerGroup::opensOverScreen(const QObject *watched) const
     const auto *shown = static_cast<const QWidget *>(watched);
     const Qt::WindowType type = shown->windowType();
     if (!shown->isWindow() || (type != Qt::Dialog && type != Qt::Window && type != Qt::Sheet))
+        return false;
+    if (shown->property(kRaisedUnasked).toBool())
         return false;
     const QWidget *screenWindow = m_screen->window();
     for (const QWidget *under = shown->parentWidget(); under; under = under->window()->parentWidget()) {

@@ -82,6 +82,9 @@ public:
     // while another runs.
     [[nodiscard]] std::optional<Opening> start(QAbstractButton *clicked);
     [[nodiscard]] Waiting waiting();
+    // A window the program raises by itself over whatever is shown (a reminder's alert): the user opened
+    // nothing and left nothing, so an opening waiting under it goes on.
+    static void raisedUnasked(QWidget *window);
 
     bool isOpening() const { return m_opening; }
     bool isWaiting() const { return m_waiting; }

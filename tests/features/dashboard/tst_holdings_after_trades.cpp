@@ -20,6 +20,7 @@
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/notifications/reminder_alert_dialog.h"
 #include "shared/widgets/account_name_line.h"
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -728,6 +729,36 @@ private slots:
         QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
         QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
                  QStringLiteral("最多可卖出 200 股"));
+    }
+
+    // Given a sale waiting for the holdings after a trade, when a reminder's alert comes up by itself over the
+    // screen meanwhile, then the wait goes on, for the user left nothing, and the sale's selector opens with
+    // the holdings after the trade once they come.
+    void aReminderRaisedDuringAWaitLeavesItWaiting()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "100");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        clickAction(1);
+        verifyTheBarWaits(1);
+
+        ReminderAlertDialog alerts;
+        alerts.open(page(), QStringLiteral("止损提醒"), {QStringLiteral("贵州茅台 已跌破止损价")}, {});
+        QPointer<OverlayDialog> alert;
+        QTRY_VERIFY2((alert = page()->window()->findChild<OverlayDialog *>(QStringLiteral("reminderAlertDialog")))
+                         && alert->isVisible(),
+                     "the alert comes up");
+        verifyTheBarWaits(1);
+        if (QTest::currentTestFailed())
+            return;
+        releaseTheHoldingsOf(kTradingStockAccount, "600519", 200);
+
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
+        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+        delete alert;
     }
 
     // Given a redemption whose reload of the holdings has not answered yet, when 同步减仓 is clicked, then it
