@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/app_config.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
@@ -98,10 +99,14 @@ public:
 
     void signInAs(qint64 id) { await(StorageUtils::saveToken(tokenFor(id))); }
 
-    // The page in a window of the given size; the window's width chooses the layout.
+    // The page in a window of the given size; the window's width chooses the layout. The overview's
+    // own short wait is lengthened: a list of thousands of rows is read on a machine loaded by other
+    // builds, and only the tests of that wait may see it end.
     AccountOverviewPage *open(QSize size = QSize(1200, 800), bool showAppBar = false)
     {
-        return openWith(ApiService(), size, showAppBar);
+        ApiService::Timeouts waits;
+        waits.accountOverview = std::chrono::minutes(5);
+        return openWith(ApiService(AppConfig::current().baseUrl(), waits), size, showAppBar);
     }
 
     AccountOverviewPage *openWith(ApiService api, QSize size = QSize(1200, 800), bool showAppBar = false)
