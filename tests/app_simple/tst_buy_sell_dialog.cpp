@@ -592,9 +592,7 @@ VORNIC_TEST_MAIN(TestBuySellDialog)
 // says so, and the remark sent is the user's, to its last character.
 void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
 {
-    QTest::addColumn<TextEntry::Way>("way");
-    for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
-        QTest::addRow("%s", TextEntry::name(way)) << way;
+    TextEntry::addWayRows();
 }
 
 void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
@@ -603,11 +601,10 @@ void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
     BuySellDialog *dialog = m_rig.open(presetInputs(1));
     QSignalSpy finished(dialog, &QDialog::finished);
     fill(dialog, "10", "100", "");
-    const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+    const QString full = TextEntry::fullRemark();
     auto *remark = BuySellRig::find<QPlainTextEdit>(dialog, "remarkEdit");
     BuySellRig::typeText(remark, full);
-    TextEntry::placeCursor(remark, 100);
-    TextEntry::enter(remark, QStringLiteral("新新"), way);
+    TextEntry::enterInTheMiddle(remark, way);
     QCOMPARE(remark->toPlainText(), full);
     QVERIFY(BuySellRig::find(dialog, "remarkLimitReached")->isVisible());
 

@@ -26,6 +26,7 @@ DividendEntryDialog::Holding holding(qint64 quantity = 1000, double cost = 10)
 {
     return {.positionId = 31,
             .accountId = 12,
+            .accountName = QStringLiteral("招商证券"),
             .stockCode = QStringLiteral("600519"),
             .stockName = QStringLiteral("贵州茅台"),
             .holdQuantity = quantity,
@@ -194,9 +195,7 @@ private slots:
     // says so, and the remark sent is the user's, to its last character.
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
     {
-        QTest::addColumn<TextEntry::Way>("way");
-        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
-            QTest::addRow("%s", TextEntry::name(way)) << way;
+        TextEntry::addWayRows();
     }
 
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn()
@@ -205,10 +204,9 @@ private slots:
         auto *dialog = open();
         amountField(dialog)->setText(QStringLiteral("150"));
         auto *remark = dialog->findChild<QLineEdit *>("remarkField");
-        const QString full = QString(198, QChar(u'红')) + QStringLiteral("尾完");
+        const QString full = TextEntry::fullRemark();
         remark->setText(full);
-        TextEntry::placeCursor(remark, 100);
-        TextEntry::enter(remark, QStringLiteral("新新"), way);
+        TextEntry::enterInTheMiddle(remark, way);
         auto *reached = dialog->findChild<QLabel *>("remarkLimitReached");
         QTRY_VERIFY2(reached->isVisible() || remark->text() != full, "the edit refused or taken");
         QCOMPARE(remark->text(), full);

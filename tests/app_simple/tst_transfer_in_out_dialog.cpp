@@ -538,9 +538,7 @@ void TestTransferInOutDialog::remarkStopsAtItsLimit()
 // says so, and the remark sent is the user's, to its last character.
 void TestTransferInOutDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
 {
-    QTest::addColumn<TextEntry::Way>("way");
-    for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
-        QTest::addRow("%s", TextEntry::name(way)) << way;
+    TextEntry::addWayRows();
 }
 
 void TestTransferInOutDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
@@ -548,11 +546,10 @@ void TestTransferInOutDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
     QFETCH(TextEntry::Way, way);
     openDialog(0);
     type("100");
-    const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+    const QString full = TextEntry::fullRemark();
     setRemark(full);
     auto *remark = m_dialog->findChild<QPlainTextEdit *>("remarkField");
-    TextEntry::placeCursor(remark, 100);
-    TextEntry::enter(remark, QStringLiteral("新新"), way);
+    TextEntry::enterInTheMiddle(remark, way);
     QCOMPARE(remark->toPlainText(), full);
     QVERIFY(m_dialog->findChild<QLabel *>("remarkLimitReached")->isVisible());
 

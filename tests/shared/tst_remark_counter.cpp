@@ -46,7 +46,6 @@ struct RemarkForm
     QLabel *reached() const { return counter->findChild<QLabel *>(QStringLiteral("remarkLimitReached")); }
 };
 
-const QList<TextEntry::Way> kWays{TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed};
 
 } // namespace
 
@@ -132,7 +131,7 @@ private slots:
         QTest::addColumn<TextEntry::Way>("way");
         QTest::addColumn<int>("at");
         for (const bool oneLine : {true, false}) {
-            for (const TextEntry::Way way : kWays) {
+            for (const TextEntry::Way way : TextEntry::kAllWays) {
                 for (const int at : {0, 100, 199})
                     QTest::addRow("%s, %s at %d", oneLine ? "one line" : "a box", TextEntry::name(way), at)
                         << oneLine << way << at;
@@ -146,7 +145,7 @@ private slots:
         QFETCH(TextEntry::Way, way);
         QFETCH(int, at);
         RemarkForm form(oneLine);
-        const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+        const QString full = TextEntry::fullRemark();
         form.setText(full);
         TextEntry::placeCursor(form.box(), at);
         TextEntry::enter(form.box(), QStringLiteral("新"), way);
@@ -170,7 +169,7 @@ private slots:
         const QString full = QStringLiteral("甲乙") + QString(196, QChar(u'备')) + QStringLiteral("尾完");
         for (const bool oneLine : {true, false}) {
             const char *box = oneLine ? "one line" : "a box";
-            for (const TextEntry::Way way : kWays) {
+            for (const TextEntry::Way way : TextEntry::kAllWays) {
                 QTest::addRow("%s, %s with room for two", box, TextEntry::name(way))
                     << oneLine << way << 0 << room2
                     << QStringLiteral("甲😀🇨🇳") + QString(195, QChar(u'备')) + QStringLiteral("尾完");

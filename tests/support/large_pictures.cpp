@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gif_lib.h>
@@ -154,6 +155,42 @@ void sprinkle(QByteArray &row, int width, int noisyPixels, QRandomGenerator &ran
 int quarterOf(QSize size, int x, int y)
 {
     return (x < size.width() / 2 ? 0 : 1) + (y < size.height() / 2 ? 0 : 2);
+}
+
+// A JPEG of `size` written by libjpeg from the rows `rowAt` gives, `components` bytes a pixel in `space`;
+// `app1`, when given, is written as the picture's first marker (EXIF).
+QByteArray jpegOf(QSize size, int components, J_COLOR_SPACE space, bool progressive, std::optional<int> quality,
+                  const QByteArray &app1, const std::function<const unsigned char *(int y)> &rowAt)
+{
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&encoder, &buffer, &length);
+    encoder.image_width = JDIMENSION(size.width());
+    encoder.image_height = JDIMENSION(size.height());
+    encoder.input_components = components;
+    encoder.in_color_space = space;
+    jpeg_set_defaults(&encoder);
+    if (quality)
+        jpeg_set_quality(&encoder, *quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    if (!app1.isEmpty())
+        jpeg_write_marker(&encoder, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(app1.constData()),
+                          unsigned(app1.size()));
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW rows[1] = {const_cast<unsigned char *>(rowAt(int(encoder.next_scanline)))};
+        jpeg_write_scanlines(&encoder, rows, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    const QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
+    std::free(buffer);
+    return out;
 }
 
 struct PngFormat
@@ -319,33 +356,16 @@ QByteArray LargePictures::pngInQuarters(QSize size, const Quarters &colours, Png
 
 QByteArray LargePictures::jpegInQuarters(QSize size, const Quarters &colours, bool progressive, int orientation)
 {
-    jpeg_compress_struct encoder{};
-    jpeg_error_mgr errors{};
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    unsigned char *buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&encoder, &buffer, &length);
-    encoder.image_width = JDIMENSION(size.width());
-    encoder.image_height = JDIMENSION(size.height());
-    encoder.input_components = 3;
-    encoder.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&encoder);
-    jpeg_set_quality(&encoder, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&encoder);
-    jpeg_start_compress(&encoder, TRUE);
+    QByteArray exif;
     if (orientation != 0) {
         // EXIF: little-endian TIFF, one directory of one entry, the orientation (a short).
-        QByteArray exif("Exif\0\0II\x2a\0\x08\0\0\0", 14);
+        exif = QByteArray("Exif\0\0II\x2a\0\x08\0\0\0", 14);
         appendLittleEndian(exif, 1, 2);
         appendLittleEndian(exif, 0x0112, 2);
         appendLittleEndian(exif, 3, 2);
         appendLittleEndian(exif, 1, 4);
         appendLittleEndian(exif, quint32(orientation), 4);
         appendLittleEndian(exif, 0, 4);
-        jpeg_write_marker(&encoder, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()),
-                          unsigned(exif.size()));
     }
     // The rows of the top half are all alike, and so are those of the bottom half.
     std::array<std::vector<unsigned char>, 2> halves;
@@ -360,16 +380,8 @@ QByteArray LargePictures::jpegInQuarters(QSize size, const Quarters &colours, bo
             pixel[2] = uchar(colour.blue());
         }
     }
-    while (encoder.next_scanline < encoder.image_height) {
-        const int y = int(encoder.next_scanline);
-        JSAMPROW rows[1] = {halves[y < size.height() / 2 ? 0 : 1].data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    const QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
-    std::free(buffer);
-    return out;
+    return jpegOf(size, 3, JCS_RGB, progressive, 90, exif,
+                  [&](int y) { return halves[y < size.height() / 2 ? 0 : 1].data(); });
 }
 
 QByteArray LargePictures::lossyWebpInQuarters(QSize size, const Quarters &colours)
@@ -793,34 +805,12 @@ QByteArray LargePictures::movingWebp(QSize canvas, const std::vector<WebpFrame> 
 QByteArray LargePictures::cmykJpegInQuarters(QSize size, const std::array<quint32, 4> &cmykColours,
                                              bool progressive)
 {
-    jpeg_compress_struct encoder{};
-    jpeg_error_mgr errors{};
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    unsigned char *buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&encoder, &buffer, &length);
-    encoder.image_width = JDIMENSION(size.width());
-    encoder.image_height = JDIMENSION(size.height());
-    encoder.input_components = 4;
-    encoder.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&encoder);
-    if (progressive)
-        jpeg_simple_progression(&encoder);
-    jpeg_start_compress(&encoder, TRUE);
     std::vector<unsigned char> row(std::size_t(size.width()) * 4);
-    while (encoder.next_scanline < encoder.image_height) {
-        const int y = int(encoder.next_scanline);
+    return jpegOf(size, 4, JCS_CMYK, progressive, std::nullopt, {}, [&](int y) {
         for (int x = 0; x < size.width(); ++x)
             qToBigEndian(cmykColours[std::size_t(quarterOf(size, x, y))], row.data() + std::size_t(x) * 4);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    const QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
-    std::free(buffer);
-    return out;
+        return row.data();
+    });
 }
 
 QByteArray LargePictures::cmykJpegClaiming(QSize size)

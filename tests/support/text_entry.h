@@ -31,6 +31,22 @@ inline const char *name(Way way)
     return "";
 }
 
+inline constexpr Way kAllWays[] = {Way::Typed, Way::Pasted, Way::Committed};
+
+// A test's data: a column "way" and a row for each way.
+inline void addWayRows()
+{
+    QTest::addColumn<Way>("way");
+    for (const Way way : kAllWays)
+        QTest::addRow("%s", name(way)) << way;
+}
+
+// A remark at the program's one limit of 200 characters, ending in two others so that a cut shows.
+inline QString fullRemark()
+{
+    return QString(198, QChar(u'备')) + QStringLiteral("尾完");
+}
+
 inline void enter(QWidget *box, const QString &text, Way way)
 {
     box->setFocus();
@@ -71,6 +87,13 @@ inline QString textOf(const QWidget *box)
     if (auto *rich = qobject_cast<const QTextEdit *>(box))
         return rich->toPlainText();
     return {};
+}
+
+// "新新" put the given way after the first 100 characters of a box.
+inline void enterInTheMiddle(QWidget *box, Way way)
+{
+    placeCursor(box, 100);
+    enter(box, QStringLiteral("新新"), way);
 }
 
 } // namespace TextEntry

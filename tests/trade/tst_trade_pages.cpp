@@ -612,9 +612,7 @@ private slots:
     // says so, and the remark sent is the user's, to its last character.
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data()
     {
-        QTest::addColumn<TextEntry::Way>("way");
-        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
-            QTest::addRow("%s", TextEntry::name(way)) << way;
+        TextEntry::addWayRows();
     }
 
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn()
@@ -623,11 +621,10 @@ private slots:
         rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath), FakeReply::envelope(recordJson(9)));
         openForm(TradeEditArguments{1, std::nullopt});
         fillValidTrade();
-        const QString full = QString(198, QChar(u'备')) + QStringLiteral("尾完");
+        const QString full = TextEntry::fullRemark();
         QLineEdit *remark = edit(QStringLiteral("remarkField"));
         remark->setText(full);
-        TextEntry::placeCursor(remark, 100);
-        TextEntry::enter(remark, QStringLiteral("新新"), way);
+        TextEntry::enterInTheMiddle(remark, way);
         auto *reached = form->findChild<QLabel *>(QStringLiteral("remarkLimitReached"));
         QTRY_VERIFY2(reached->isVisible() || remark->text() != full, "the edit refused or taken");
         QCOMPARE(remark->text(), full);

@@ -138,6 +138,14 @@ private:
     QStringList alertLines() const;
     void clickAlertButton(const QString &text);
     void serveTwoUsers(const QString &a);
+    struct TwoUsers
+    {
+        QString a;
+        QString b;
+        std::unique_ptr<ReminderService> service;
+    };
+    // Users A (21) and B (22) served, A signed in and his holdings checked once.
+    TwoUsers checkForTheFirstOfTwoUsers();
     static void signInInstead(const QString &token);
 
     std::unique_ptr<JournalServerFixture> m_rig;
@@ -792,6 +800,16 @@ void TestReminderService::positionAlertedOncePerRunOfTheApplication()
 // Two users of one machine, each with an account holding a stock under its stop; the server answers for the
 // user whose token the request carries (`a`'s, or the other's), and gives both holdings the same id, as a
 // server with ids of its own per user does.
+TestReminderService::TwoUsers TestReminderService::checkForTheFirstOfTwoUsers()
+{
+    TwoUsers users{loginToken(QStringLiteral("a"), 21), loginToken(QStringLiteral("b"), 22), nullptr};
+    serveTwoUsers(users.a);
+    users.service = makeService();
+    signInInstead(users.a);
+    runOnce(*users.service);
+    return users;
+}
+
 void TestReminderService::serveTwoUsers(const QString &a)
 {
     const auto userOf = [a](const RecordedRequest &request) {
@@ -821,12 +839,7 @@ void TestReminderService::eachUserSigningInOnOneDayGetsHisAlerts()
 {
     openStopLossWindow();
     preferences().setValue("pc_setting_stop_loss_daily_limit", 1);
-    const QString a = loginToken(QStringLiteral("a"), 21);
-    const QString b = loginToken(QStringLiteral("b"), 22);
-    serveTwoUsers(a);
-    auto service = makeService();
-    signInInstead(a);
-    runOnce(*service);
+    auto [a, b, service] = checkForTheFirstOfTwoUsers();
     QCOMPARE(notificationMessages(), QStringList{QStringLiteral("甲股(600001) 现价 9.000 元，已跌破止损价 10.000 元")});
     QCOMPARE(StorageUtils::getStopLossTodaysCount(21), 1);
     clickAlertButton(QStringLiteral("下次再说"));
@@ -878,12 +891,7 @@ void TestReminderService::aCheckOfASignedOutUserShowsTheNextNothing()
 void TestReminderService::aDaySilencedByOneUserIsNotAnothersDay()
 {
     openStopLossWindow();
-    const QString a = loginToken(QStringLiteral("a"), 21);
-    const QString b = loginToken(QStringLiteral("b"), 22);
-    serveTwoUsers(a);
-    auto service = makeService();
-    signInInstead(a);
-    runOnce(*service);
+    auto [a, b, service] = checkForTheFirstOfTwoUsers();
     clickAlertButton(QStringLiteral("今日不再提醒"));
     QTRY_VERIFY(!alert());
     QCOMPARE(StorageUtils::getReminderSuppressToday(21, "stop_loss"), std::optional<QString>("20250310"));

@@ -210,9 +210,7 @@ private slots:
     // phone keeps its last digit, and the field says that it takes eleven.
     void aFullPhoneKeepsItsDigits_data()
     {
-        QTest::addColumn<TextEntry::Way>("way");
-        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
-            QTest::addRow("%s", TextEntry::name(way)) << way;
+        TextEntry::addWayRows();
     }
 
     void aFullPhoneKeepsItsDigits()

@@ -285,6 +285,25 @@ class HoldingsAfterTradesTest : public QObject
             QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
     }
 
+    // 100 贵州茅台 held and shown, a buy of 100 more recorded, and 卖出 clicked while the holdings after the
+    // buy are held back by the server.
+    void clickSellDuringTheReloadAfterABuy()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", "100");
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        clickAction(1);
+    }
+
+    void verifyTheSaleOffersTheHoldingsAfterTheBuy()
+    {
+        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
+        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+    }
+
     // The bar's wait has ended: every button takes a click again and the clicked one shows its label.
     void verifyTheBarNoLongerWaits(int place, const QString &label)
     {
@@ -711,20 +730,12 @@ private slots:
     // the reload, its button turning its ring, and offers the holdings after the buy, capped at them.
     void theSaleWaitsForTheHoldingsAfterATrade()
     {
-        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
-        openOn(kTradingStockAccount);
-        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
-
-        m_held.insert(kHeldPositionsPath);
-        recordTrade(1, "600519", "100");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
-        clickAction(1);
+        clickSellDuringTheReloadAfterABuy();
         QVERIFY2(!selector(), "卖出 offers nothing before the holdings after the buy come");
         verifyTheBarWaits(1);
         releaseTheHeld();
 
-        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
-        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+        verifyTheSaleOffersTheHoldingsAfterTheBuy();
         chooseInSelector("600519");
         QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the sell opens");
         QCOMPARE(tradeDialog()->findChild<QLineEdit *>("quantityEdit")->placeholderText(),
@@ -736,13 +747,7 @@ private slots:
     // the holdings after the trade once they come.
     void aReminderRaisedDuringAWaitLeavesItWaiting()
     {
-        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
-        openOn(kTradingStockAccount);
-        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
-        m_held.insert(kHeldPositionsPath);
-        recordTrade(1, "600519", "100");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
-        clickAction(1);
+        clickSellDuringTheReloadAfterABuy();
         verifyTheBarWaits(1);
 
         ReminderAlertDialog alerts;
@@ -756,8 +761,7 @@ private slots:
             return;
         releaseTheHoldingsOf(kTradingStockAccount, "600519", 200);
 
-        QTRY_VERIFY2(selector() && selector()->isVisible(), "the sell's selector opens once the holdings come");
-        QCOMPARE(sellSelectorRows(selector()), QStringList{"贵州茅台 (600519) | 持仓: 200 股"});
+        verifyTheSaleOffersTheHoldingsAfterTheBuy();
         delete alert;
     }
 

@@ -1431,7 +1431,7 @@ void ReviewDiaryTest::aFullDescriptionOrNoteKeepsItsTextWhereverMoreGoesIn_data(
     QTest::addColumn<bool>("note");
     QTest::addColumn<TextEntry::Way>("way");
     for (const bool note : {false, true}) {
-        for (const TextEntry::Way way : {TextEntry::Way::Typed, TextEntry::Way::Pasted, TextEntry::Way::Committed})
+        for (const TextEntry::Way way : TextEntry::kAllWays)
             QTest::addRow("%s, %s", note ? "a stock's note" : "the description", TextEntry::name(way)) << note << way;
     }
 }

@@ -784,55 +784,61 @@ private slots:
         QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("36 字"));
     }
 
-    // A note written before the picker's range opens on its own day, which stays within reach; a picked day
-    // is its midnight.
-    void datePickerOpensOnTheNotesDayAndGivesMidnight()
+    // Note 8, written at `written`, opened for editing with its date picker open; null when the picker did
+    // not open.
+    QCalendarWidget *openTheDatePickerOfAnOldNote(const QDateTime &written)
     {
-        QJsonObject old = note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "2016-05-04");
-        old.insert("diaryDate", JournalTime::of(QDate(2016, 5, 4), QTime(20, 15)).toMSecsSinceEpoch());
+        QJsonObject old = note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}),
+                               written.date().toString(Qt::ISODate));
+        old.insert("diaryDate", written.toMSecsSinceEpoch());
         m_notebook->notes.append(old);
         open(1100);
         page()->viewDiary(8);
         page()->enterEdit();
         visibleChild<QPushButton>(page(), "dateBox")->click();
         QCalendarWidget *calendar = nullptr;
-        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        if (!QTest::qWaitFor([&] { return (calendar = findInDialogs<QCalendarWidget>("noteDatePicker")) != nullptr; }))
+            return nullptr;
+        return calendar;
+    }
+
+    // The date note 8's save sends, once 保存 is clicked.
+    qint64 savedDiaryDate()
+    {
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        if (!QTest::qWaitFor([&] { return server().requestsTo("PUT", updatePrefix + "8").size() == 1; }))
+            return -1;
+        return server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger();
+    }
+
+    // A note written before the picker's range opens on its own day, which stays within reach; a picked day
+    // is its midnight.
+    void datePickerOpensOnTheNotesDayAndGivesMidnight()
+    {
+        QCalendarWidget *calendar = openTheDatePickerOfAnOldNote(JournalTime::of(QDate(2016, 5, 4), QTime(20, 15)));
+        QVERIFY(calendar);
         QCOMPARE(calendar->selectedDate(), QDate(2016, 5, 4));
         QCOMPARE(calendar->minimumDate(), QDate(2016, 5, 4));
         QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
         calendar->setSelectedDate(QDate(2025, 3, 5));
         answer("确定");
         QTRY_COMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2025-03-05"));
-        visibleChild<QPushButton>(page(), "saveButton")->click();
-        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
-        QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
-                 QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
+        QCOMPARE(savedDiaryDate(), QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
     }
 
     // A note of 1999-12-16 12:16 opens the picker on its day, and "确定" keeps the note's date, its time of day
     // included: the save sends it as it was.
     void aNotesDateConfirmedUnchangedIsKept()
     {
-        const qint64 written = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16)).toMSecsSinceEpoch();
-        QJsonObject old = note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "1999-12-16");
-        old.insert("diaryDate", written);
-        m_notebook->notes.append(old);
-        open(1100);
-        page()->viewDiary(8);
-        page()->enterEdit();
-        visibleChild<QPushButton>(page(), "dateBox")->click();
-        QCalendarWidget *calendar = nullptr;
-        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        const QDateTime written = JournalTime::of(QDate(1999, 12, 16), QTime(12, 16));
+        QCalendarWidget *calendar = openTheDatePickerOfAnOldNote(written);
+        QVERIFY(calendar);
         QCOMPARE(calendar->selectedDate(), QDate(1999, 12, 16));
         answer("确定");
         QTRY_VERIFY(!findInDialogs<QCalendarWidget>("noteDatePicker"));
         QVERIFY(PostedWork::run());
         QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("1999-12-16"));
-
-        visibleChild<QPushButton>(page(), "saveButton")->click();
-        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
-        QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
-                 written);
+        QCOMPARE(savedDiaryDate(), written.toMSecsSinceEpoch());
     }
 
     void theEditorReadsTheNotesDayAsTheReaderDoes_data()
