@@ -656,9 +656,11 @@ void storedNotificationsAndTheBell(FakeJournalServer &)
                    + "(600519) 现价 9.000 元，已跌破止损价 10.000 元\",\"timestamp\":1741586400000,\"read\":true}";
         }));
     });
-    // Stored as an earlier run left them (a text, as the file gives it back), and in the file before the start.
+    // Stored as an earlier run left them (a text, as the file gives it back), and in the file before the start:
+    // written by the preferences' own thread while the window turns, as the program writes them.
     StorageUtils::preferences().setValue(QStringLiteral("notification_records"), records);
-    StorageUtils::preferences().sync();
+    QCoro::Task<PreferenceStore::Written> stored = StorageUtils::preferences().written();
+    waitFor([&stored] { return stored.isReady(); });
     QCoro::Task<> starting = NotificationCenter::instance().init();
     waitFor([&starting] { return starting.isReady(); });
     Root root;
