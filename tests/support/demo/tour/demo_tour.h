@@ -40,9 +40,20 @@ public:
     QString failure() const { return m_failure; }
     QStringList savedFiles() const { return m_saved; }
 
+    // Signs the user in and clicks the first position's code, which opens its quote chart; true once the
+    // click is made.
+    bool startQuoteChart();
+    // Waits until the quote chart shows its page, loaded without an error.
+    bool quoteChartLoaded();
+    // Presses the shown quote chart's close button; true once pressed, while the chart may still be closing.
+    bool pressQuoteChartClose();
+    // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
+    bool waitFor(const std::function<bool()> &shown, const QString &what);
+
 private:
     bool signIn();
     bool showMainScreen();
+    bool mainScreenFilled();
     bool showKLine();
     bool showQuoteChart();
     bool showOverview();
@@ -53,8 +64,6 @@ private:
     bool clickFirstRow(const std::function<std::optional<TableSpot>()> &firstLine, const QString &what);
     template <typename Dialog> bool closeShown(const QString &what);
 
-    // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
-    bool waitFor(const std::function<bool()> &shown, const QString &what);
     // Waits for the button `find` gives and clicks it.
     bool press(const std::function<QAbstractButton *()> &find, const QString &what);
     bool save(const QString &fileName);
