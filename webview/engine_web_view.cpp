@@ -2,6 +2,9 @@
 
 #include "load_error_text.h"
 
+#include <QCoreApplication>
+#include <QList>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -18,6 +21,37 @@ bool &engineStarted()
 {
     static bool started = false;
     return started;
+}
+
+QList<EngineWebView *> &liveViews()
+{
+    static QList<EngineWebView *> views;
+    return views;
+}
+
+// The engine ends with the application object, in a clean-up routine of its own, and wants every page gone
+// before that; Qt Quick, which draws the view, clears what a view needs to go in another. A view the program
+// never deleted (a chart still open, or still closing, when the user ends the program: the main window is only
+// hidden) would outlive both: the engine then tears the page down under it, and the view, deleted later in the
+// application's clean-up, crashes the program as it ends. So the views left go as the application's event loop
+// ends, while the application, the engine and Qt Quick are whole. Deleting a view leaves its OpenGL context
+// current, which Qt's clean-up of the window's thread would then hold for good.
+void deleteLiveViews()
+{
+    while (!liveViews().isEmpty())
+        delete liveViews().constLast();
+    if (QOpenGLContext *current = QOpenGLContext::currentContext())
+        current->doneCurrent();
+}
+
+// With the run's first view.
+void deleteLiveViewsAtQuit()
+{
+    static const bool connected = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &deleteLiveViews);
+        return true;
+    }();
+    Q_UNUSED(connected);
 }
 
 // Runs `step` in a later turn of the event loop, after the timers already due and the input already waiting:
@@ -40,6 +74,8 @@ EngineWebView::EngineWebView(const QUrl &url, WebViewPlugin::Events events, QWid
       m_events(std::move(events)),
       m_url(url)
 {
+    deleteLiveViewsAtQuit();
+    liveViews().append(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Once the engine runs, its pieces take a few milliseconds: they are made at once, so that a view made
@@ -118,6 +154,7 @@ void EngineWebView::reportLoading()
 // The engine wants a profile's pages gone before the profile.
 EngineWebView::~EngineWebView()
 {
+    liveViews().removeOne(this);
     delete m_view;
     delete m_page;
 }

@@ -192,12 +192,16 @@ bool DemoTour::signIn()
 
 bool DemoTour::showMainScreen()
 {
-    const bool filled = waitFor(
+    return mainScreenFilled() && save(QStringLiteral("1-main-screen.png"));
+}
+
+bool DemoTour::mainScreenFilled()
+{
+    return waitFor(
         [] {
             return figuresShown() && firstLineOf<PositionPage>(PositionColumns::MarketValue);
         },
         QStringLiteral("the main screen with the account's figures and positions"));
-    return filled && save(QStringLiteral("1-main-screen.png"));
 }
 
 // Clicks the first line of a cell (a name, a code) in the first row of a table once the account's figures
@@ -239,9 +243,21 @@ bool DemoTour::showKLine()
 
 bool DemoTour::showQuoteChart()
 {
-    if (!clickFirstRow([] { return firstLineOf<PositionPage>(PositionColumns::Code); },
-                       QStringLiteral("the first position's code")))
-        return false;
+    return clickFirstRow([] { return firstLineOf<PositionPage>(PositionColumns::Code); },
+                         QStringLiteral("the first position's code"))
+           && quoteChartLoaded() && save(QStringLiteral("3-quote-chart.png"))
+           && closeShown<EastMoneyWebViewDialog>(QStringLiteral("the quote chart"));
+}
+
+bool DemoTour::startQuoteChart()
+{
+    return signIn() && mainScreenFilled()
+           && clickFirstRow([] { return firstLineOf<PositionPage>(PositionColumns::Code); },
+                            QStringLiteral("the first position's code"));
+}
+
+bool DemoTour::quoteChartLoaded()
+{
     const bool loaded = waitFor(
         [] {
             auto *chart = shown<EastMoneyWebViewDialog>();
@@ -254,8 +270,17 @@ bool DemoTour::showQuoteChart()
         m_failure = QStringLiteral("the quote chart did not load: %1").arg(error);
         return false;
     }
-    return save(QStringLiteral("3-quote-chart.png"))
-           && closeShown<EastMoneyWebViewDialog>(QStringLiteral("the quote chart"));
+    return true;
+}
+
+bool DemoTour::pressQuoteChartClose()
+{
+    return press(
+        [] {
+            auto *chart = shown<EastMoneyWebViewDialog>();
+            return chart ? chart->findChild<QAbstractButton *>(QStringLiteral("closeButton")) : nullptr;
+        },
+        QStringLiteral("the quote chart's close button"));
 }
 
 bool DemoTour::showOverview()

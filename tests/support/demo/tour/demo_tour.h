@@ -43,9 +43,23 @@ public:
     QString failure() const { return m_failure; }
     QStringList savedFiles() const { return m_saved; }
 
+    // Signs the user in and clicks the first position's code, which opens its quote chart; true once the
+    // click is made.
+    bool startQuoteChart();
+    // Waits until the quote chart shows its page, loaded without an error.
+    bool quoteChartLoaded();
+    // Presses the shown quote chart's close button; true once pressed, while the chart may still be closing.
+    bool pressQuoteChartClose();
+    // What the tour saw when a wait gave up, added to its failure.
+    using Seen = std::function<QString()>;
+    // Lets the application run until `shown` holds, the shown widgets laid out; false, with the failure set,
+    // when the tour's time is up.
+    bool waitFor(const std::function<bool()> &shown, const QString &what, const Seen &seen = {});
+
 private:
     bool signIn();
     bool showMainScreen();
+    bool mainScreenFilled();
     bool showKLine();
     bool showQuoteChart();
     bool showOverview();
@@ -56,11 +70,6 @@ private:
     bool clickFirstRow(const std::function<std::optional<ClickSpot>()> &firstLine, const QString &what);
     template <typename Dialog> bool closeShown(const QString &what);
 
-    // What the tour saw when a wait gave up, added to its failure.
-    using Seen = std::function<QString()>;
-    // Lets the application run until `shown` holds, the shown widgets laid out; false, with the failure set,
-    // when the tour's time is up.
-    bool waitFor(const std::function<bool()> &shown, const QString &what, const Seen &seen = {});
     // Waits until a user's click would reach the spot `find` gives, and clicks it in that turn.
     bool clickWhenReady(const std::function<std::optional<ClickSpot>()> &find, const QString &what,
                         bool scroll = false);
