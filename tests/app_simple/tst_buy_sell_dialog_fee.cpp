@@ -1,7 +1,9 @@
 #include "tst_buy_sell_dialog_rig.h"
 
 #include "app_simple/widgets/trade_fee_field.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QUrlQuery>
@@ -29,6 +31,8 @@ private slots:
     void submissionWaitsForTheNewestFee();
     void estimateOfAnEarlierStockIsDropped();
     void togglingTheSidePricesItAgain();
+    void closingTheDialogStopsItsReads_data();
+    void closingTheDialogStopsItsReads();
 
 private:
     BuySellRig m_rig;
@@ -305,6 +309,45 @@ void TestBuySellDialogFee::togglingTheSidePricesItAgain()
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("6.000"));
     BuySellRig::click(dialog, "buyOption");
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+}
+
+void TestBuySellDialogFee::closingTheDialogStopsItsReads_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"cancelButton", "closeButton", "Escape"}) {
+        QTest::addRow("the fee, %s", way) << kFeePath << QString::fromUtf8(way);
+        QTest::addRow("the latest price, %s", way) << BuySellRig::api("/stock/base/latestPrice")
+                                                   << QString::fromUtf8(way);
+    }
+}
+
+// Given the fee's estimate or the stock's latest price held by the server, when the user closes the
+// dialog, whichever way, then the client aborts the read under way and asks nothing after it.
+void TestBuySellDialogFee::closingTheDialogStopsItsReads()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, way);
+    m_rig.server().setReply("GET", held, FakeReply::envelope(5000).heldBack());
+    const ClientReplies replies;
+    QPointer<BuySellDialog> dialog = m_rig.open(presetInputs());
+    if (held == kFeePath) {
+        BuySellRig::type(dialog, "priceEdit", "10");
+        BuySellRig::type(dialog, "quantityEdit", "100");
+    }
+    QTRY_VERIFY2(m_rig.server().heldCount() == 1, "the read reached the server");
+    QSignalSpy finished(dialog, &QDialog::finished);
+
+    if (way == u"Escape")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        BuySellRig::click(dialog, way);
+    QTRY_VERIFY2(!dialog || !finished.isEmpty(), "the dialog closed");
+
+    QTRY_VERIFY2(replies.abortedTo("GET", held) == 1, "the client aborted the read under way");
+    m_rig.server().releaseHeld();
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", held), 1);
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialogFee)

@@ -83,6 +83,8 @@ private slots:
     void anUnreadSnapshotCountsAsOneThatExists();
     void aFailedSaveKeepsTheRowsForAnotherTry();
     void closingGivesWhetherItSaved();
+    void closingTheDialogStopsItsReads_data();
+    void closingTheDialogStopsItsReads();
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
     void anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem_data();
     void anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem();
@@ -817,6 +819,8 @@ void TestPositionSnapshotDialog::aFailedSaveKeepsTheRowsForAnotherTry()
 void TestPositionSnapshotDialog::closingGivesWhetherItSaved()
 {
     open(inputs());
+    // Closed once its saved snapshot was asked: a read still to be sent would stop with the dialog.
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
     ImportDialogRig::click(m_dialog->findChild<QPushButton *>("closeButton"));
     QTRY_COMPARE(m_saved, std::optional<bool>(false));
 
@@ -832,6 +836,56 @@ void TestPositionSnapshotDialog::closingGivesWhetherItSaved()
     QTRY_VERIFY(!ImportDialogRig::shown(m_dialog, "resultTitle").isEmpty());
     ImportDialogRig::click(m_dialog->findChild<QPushButton *>("closeButton"));
     QTRY_COMPARE(m_saved, std::optional<bool>(true));
+}
+
+void TestPositionSnapshotDialog::closingTheDialogStopsItsReads_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the quotes, the close button") << kQuotes << "closeButton";
+    QTest::newRow("the quotes, Escape") << kQuotes << "Escape";
+    QTest::newRow("a row's search, the close button") << kSearch << "closeButton";
+    QTest::newRow("a row's search, Escape") << kSearch << "Escape";
+    QTest::newRow("a row's search, its row removed") << kSearch << "removeRowButton";
+}
+
+// Given the saved positions' quotes or a row's search held by the server, when the user closes the dialog
+// (or removes the row), then the client aborts the read under way and asks nothing after it.
+void TestPositionSnapshotDialog::closingTheDialogStopsItsReads()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, way);
+    m_rig.server().setReply(
+        "GET", ImportDialogRig::api(kSnapshot),
+        FakeReply::envelope(QJsonObject{{"totalAsset", 150000},
+                                        {"positions", QJsonArray{position("600519", "贵州茅台", 100, 1500.5)}}}));
+    const QJsonValue answer = held == kQuotes ? QJsonValue(QJsonObject{}) : QJsonValue(QJsonArray{});
+    m_rig.server().setReply("GET", ImportDialogRig::api(held), FakeReply::envelope(answer).heldBack());
+    const ClientReplies replies;
+    open(inputs());
+    if (held == kSearch) {
+        QTRY_COMPARE(rows().size(), 1);
+        ImportDialogRig::type(rowField(0, "stockSearchEdit"), QStringLiteral("600"));
+        // Typed while the first search runs: searched when it ends.
+        QTest::keyClick(rowField(0, "stockSearchEdit"), '5');
+    }
+    QTRY_VERIFY2(m_rig.server().heldCount() == 1, "the read reached the server");
+
+    if (way == u"Escape")
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
+    else if (way == u"removeRowButton")
+        ImportDialogRig::click(rows().at(0)->findChild<QPushButton *>(way));
+    else
+        ImportDialogRig::click(m_dialog->findChild<QPushButton *>(way));
+
+    QTRY_VERIFY2(replies.abortedTo("GET", ImportDialogRig::api(held)) == 1, "the client aborted the read under way");
+    m_rig.server().releaseHeld();
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", ImportDialogRig::api(held)), 1);
+    if (way == u"removeRowButton")
+        QVERIFY(m_dialog && m_dialog->isVisible());
+    else
+        QTRY_COMPARE(m_saved, std::optional<bool>(false));
 }
 
 void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()

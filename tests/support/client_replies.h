@@ -60,6 +60,14 @@ public:
         return underWay;
     }
 
+    // How many of the replies made for this method and URL path the client aborted (Qt's
+    // OperationCanceledError) before they were answered: a read that a step stopped, told from one the
+    // server answered or failed.
+    qsizetype abortedTo(const QString &method, const QString &path) const
+    {
+        return m_aborted.count(method + u' ' + path);
+    }
+
     // The most body bytes one of the replies has handed to the program so far.
     qint64 mostDelivered() const { return m_mostDelivered; }
 
@@ -125,8 +133,13 @@ private:
         made.request = requestOf(*reply);
         connect(reply, &QNetworkReply::downloadProgress, this,
                 [this](qint64 received, qint64) { m_mostDelivered = std::max(m_mostDelivered, received); });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, request = made.request] {
+            if (reply->error() == QNetworkReply::OperationCanceledError)
+                m_aborted.append(request);
+        });
     }
 
     QList<Made> m_made;
+    QStringList m_aborted;
     qint64 m_mostDelivered = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/network/http_transport.h"
 #include "core/network/network_managers.h"
 #include "core/network/query_text.h"
+#include "core/network/request_cancel.h"
 #include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/ends_at_exit.h"
@@ -102,7 +103,7 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
     const std::chrono::milliseconds usual
         = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
     outgoing.replyDeadline = request.answerLimit.value_or(usual);
-    outgoing.cancel = request.cancel;
+    outgoing.cancel = RequestCancel::anyOf(server.stops + QList{request.cancel});
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }

@@ -105,23 +105,13 @@ ApiRequest tradeListRequest(const TradeListPage &asked)
 
 const QString kReadingStopped = QStringLiteral("读取已停止");
 
-// Aborts the page under way once `reader` has gone; queued, so that what follows the abort never runs inside
-// the reader's destructor.
-std::shared_ptr<RequestCancel> cancelledWithout(const QObject &reader)
-{
-    auto cancel = std::make_shared<RequestCancel>();
-    QObject::connect(&reader, &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
-                     Qt::QueuedConnection);
-    return cancel;
-}
-
 // One page of the trade list while `reader` lives (see ApiService::getTradeRecords).
 QCoro::Task<ApiResult<QList<QJsonObject>>> tradePageFor(ApiServer server, QPointer<const QObject> reader,
                                                         TradeListPage asked)
 {
     if (!reader)
         co_return std::unexpected(ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
-    const std::shared_ptr<RequestCancel> cancel = cancelledWithout(*reader);
+    const std::shared_ptr<RequestCancel> cancel = RequestCancel::whenGone(*reader);
     ApiRequest request = tradeListRequest(asked);
     request.cancelledBy(cancel);
     QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiCall::call<QList<QJsonObject>>(
@@ -134,7 +124,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> tradePageFor(ApiServer server, QPoint
 QCoro::Task<TradePageReading> tradePagesFrom(ApiServer server, QPointer<const QObject> reader, qint64 accountId,
                                              std::optional<QString> stockCode, TradePageReading reading)
 {
-    const std::shared_ptr<RequestCancel> cancel = reader ? cancelledWithout(*reader) : nullptr;
+    const std::shared_ptr<RequestCancel> cancel = reader ? RequestCancel::whenGone(*reader) : nullptr;
     while (!reading.hasEnded()) {
         if (!reader) {
             reading.fail(ApiError(ApiError::Kind::Transport, kTradeListFailure + kReadingStopped));
@@ -302,9 +292,21 @@ ApiService::ApiService(QString baseUrl) : ApiService(std::move(baseUrl), Timeout
 }
 
 ApiService::ApiService(QString baseUrl, Timeouts timeouts)
-    : m_server{std::move(baseUrl), timeouts.reply},
+    : m_server{std::move(baseUrl), timeouts.reply, {}},
       m_timeouts(timeouts)
 {
+}
+
+ApiService ApiService::stoppedBy(std::shared_ptr<RequestCancel> stop) const
+{
+    ApiService stopped = *this;
+    stopped.m_server.stops.append(std::move(stop));
+    return stopped;
+}
+
+ApiService ApiService::readingFor(const QObject &reader) const
+{
+    return stoppedBy(RequestCancel::whenGone(reader));
 }
 
 QCoro::Task<ApiResult<AccountStatistics>> ApiService::getAccountStatistics(qint64 accountId) const

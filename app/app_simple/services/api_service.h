@@ -74,6 +74,14 @@ public:
     const QString &baseUrl() const { return m_server.baseUrl; }
     const Timeouts &timeouts() const { return m_timeouts; }
 
+    // This service, with every request it sends ended once `stop` is cancelled (and by the stops this
+    // one already had): one under way is aborted and fails, one asked after is never sent. What a screen
+    // reads with, stopped when it closes (DialogStop); a write the user asked is sent with the service
+    // the screen was given, so that closing the screen never cuts one off half-way.
+    ApiService stoppedBy(std::shared_ptr<RequestCancel> stop) const;
+    // Stopped once `reader` has gone: a row of a screen, whose reads end with it.
+    ApiService readingFor(const QObject &reader) const;
+
     // Dashboard, account and user.
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;

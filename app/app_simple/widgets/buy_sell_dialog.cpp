@@ -6,6 +6,7 @@
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/account_name_line.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
@@ -125,6 +126,7 @@ QString buttonStyle(const QColor &background, const QColor &text, const QColor &
 BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_inputs(std::move(inputs)),
       m_tradeType(m_inputs.tradeType == kSell ? kSell : kBuy),
       m_sellLimit(m_inputs.maxSellQuantity)
@@ -240,7 +242,7 @@ QWidget *BuySellDialog::buildBody()
 
 QWidget *BuySellDialog::buildLeftColumn()
 {
-    m_stock = new StockChoiceField(m_api, m_inputs.accountId, m_inputs.isFund, m_inputs.positions);
+    m_stock = new StockChoiceField(m_reads, m_inputs.accountId, m_inputs.isFund, m_inputs.positions);
 
     m_price = new TradeFormField(QStringLiteral("价格(元)"), QStringLiteral("请输入价格"));
     m_price->lineEdit()->setObjectName(QStringLiteral("priceEdit"));
@@ -275,7 +277,7 @@ QWidget *BuySellDialog::buildLeftColumn()
     m_stopProfit->setInputCheck(moneyInput(QStringLiteral("止盈价")));
     m_riskSection = section(QStringLiteral("风控设置"), {m_stopLoss, m_stopProfit});
 
-    m_fee = new TradeFeeField(m_api);
+    m_fee = new TradeFeeField(m_reads);
     m_remark = new TradeRemarkField;
 
     auto *column = new QWidget;
@@ -293,7 +295,7 @@ QWidget *BuySellDialog::buildLeftColumn()
 QWidget *BuySellDialog::buildRightColumn()
 {
     m_date = new TradeDateField;
-    m_conditions = new BuyConditionSection(m_api);
+    m_conditions = new BuyConditionSection(m_reads);
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(20, 20, 24, 20);
@@ -440,7 +442,7 @@ QCoro::Task<> BuySellDialog::fetchLatestPrice(QString code)
 {
     const quint64 request = ++m_newestPriceRequest;
     QPointer<BuySellDialog> guard(this);
-    const ApiResult<std::optional<qint64>> price = co_await m_api.getLatestStockPrice(code);
+    const ApiResult<std::optional<qint64>> price = co_await m_reads.getLatestStockPrice(code);
     if (!guard || request != m_newestPriceRequest || !price)
         co_return;
     m_referencePrice = *price;

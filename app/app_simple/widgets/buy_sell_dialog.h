@@ -75,7 +75,10 @@ private:
     TradeTransaction buildTransaction(const StockSearchResult &stock, bool isImpulse) const;
     void showMessage(const QString &title, const QString &text);
 
+    // The trade is sent with the service given; the search, the price, the fee and the conditions are read
+    // with its reads, which stop when the dialog closes.
     ApiService m_api;
+    ApiService m_reads;
     BuySellDialogInputs m_inputs;
     int m_tradeType;
     std::optional<StockSearchResult> m_selected;

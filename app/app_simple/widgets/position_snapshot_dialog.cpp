@@ -18,6 +18,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/validation/money_input.h"
 #include "core/validation/recognition_limit.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/recognition_merge.h"
@@ -131,6 +132,7 @@ QWidget *resultRow(const QString &caption, const QString &value)
 PositionSnapshotDialog::PositionSnapshotDialog(ApiService api, Inputs inputs, QWidget *context)
     : OverlayDialog(context, {.maxWidth = 680, .maxHeight = 720, .fill = true, .barrierDismissible = false}),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("PositionSnapshotDialog"));
@@ -384,7 +386,7 @@ QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
     QPointer guard(this);
     m_earlier = Earlier::Loading;
     refresh();
-    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_inputs.accountId);
+    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_reads.getPositionSnapshot(m_inputs.accountId);
     if (!guard)
         co_return;
     if (!snapshot) {
@@ -456,7 +458,7 @@ void PositionSnapshotDialog::appendShownRow(SnapshotRow row)
 // The editor of the first row that has none; refresh() shows its figures.
 void PositionSnapshotDialog::makeEditor()
 {
-    auto *editor = new SnapshotRowEditor(m_api, m_inputs.accountId);
+    auto *editor = new SnapshotRowEditor(m_reads, m_inputs.accountId);
     connect(editor, &SnapshotRowEditor::stockChosen, this, [this, editor](const StockSearchResult &hit) {
         const qsizetype index = indexOf(editor);
         if (index < 0)
@@ -556,7 +558,7 @@ QCoro::Task<> PositionSnapshotDialog::fetchQuotes(QStringList codes)
     QPointer guard(this);
     for (qsizetype first = 0; first < codes.size(); first += maxRows) {
         const ApiResult<QMap<QString, std::optional<double>>> quotes
-            = co_await m_api.getStockQuotes(codes.mid(first, maxRows));
+            = co_await m_reads.getStockQuotes(codes.mid(first, maxRows));
         if (!guard || !quotes)
             co_return;
         for (SnapshotRow &row : m_rows) {

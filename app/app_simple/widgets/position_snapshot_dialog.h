@@ -118,7 +118,10 @@ private:
     void setError(const QString &text);
     void finish();
 
+    // The password and the save go with the service given; the saved snapshot, the quotes and the rows'
+    // searches with its reads, which stop when the dialog closes.
     ApiService m_api;
+    ApiService m_reads;
     Inputs m_inputs;
     // Every position of the form; the first m_editors.size() have a row on screen, the others are kept.
     QList<SnapshotRow> m_rows;

@@ -19,9 +19,9 @@ constexpr int kHitRole = Qt::UserRole + 1;
 
 } // namespace
 
-StockSearchBox::StockSearchBox(ApiService api, qint64 accountId, Options options, QWidget *parent)
+StockSearchBox::StockSearchBox(const ApiService &api, qint64 accountId, Options options, QWidget *parent)
     : QWidget(parent),
-      m_api(std::move(api)),
+      m_api(api.readingFor(*this)),
       m_accountId(accountId),
       m_options(std::move(options)),
       m_edit(new QLineEdit),

@@ -23,7 +23,9 @@ class Spinner;
 // Searches run one at a time. Text typed while one runs is searched as soon as it ends (only the
 // newest such text), and an answer is shown only while the text it was asked for is still the text
 // in the box, so the hits always belong to what the user stopped typing at. A failed search of typed
-// text says why under the box, with "重试", until the text changes or the next answer comes.
+// text says why under the box, with "重试", until the text changes or the next answer comes. It searches
+// with the service it is given (its dialog's reads, stopped when the dialog closes), and a search under
+// way stops when the box goes.
 class StockSearchBox : public QWidget
 {
     Q_OBJECT
@@ -42,7 +44,7 @@ public:
         bool clearButton = true;
     };
 
-    StockSearchBox(ApiService api, qint64 accountId, Options options, QWidget *parent = nullptr);
+    StockSearchBox(const ApiService &api, qint64 accountId, Options options, QWidget *parent = nullptr);
 
     QLineEdit *edit() const { return m_edit; }
     QString text() const;

@@ -4,7 +4,9 @@
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
 #include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/scroll_to_end.h"
 #include "support/test_main.h"
@@ -13,8 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 using namespace ShownWidgets;
@@ -380,6 +384,66 @@ private slots:
             QTRY_VERIFY(nameLabel->width() > shown->width() / 3);
             QVERIFY(codeLabel->geometry().right() <= codeLabel->parentWidget()->width());
         }
+    }
+
+    void closingAPlanDialogStopsItsReads_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("escape");
+        for (const bool escape : {false, true}) {
+            const char *way = escape ? "Escape" : "the close button";
+            QTest::addRow("the list of one fund, its NAV, %s", way) << "oneFund" << kKlinePath << escape;
+            QTest::addRow("the list of every fund, its plans, %s", way) << "everyFund" << kListPath << escape;
+            QTest::addRow("the editor, the fund's NAV, %s", way) << "editor" << kKlinePath << escape;
+            QTest::addRow("the fund picker, its search, %s", way) << "picker" << kSearchPath << escape;
+        }
+    }
+
+    // Given a read of a plan dialog held by the server, when the user closes the dialog, then the client
+    // aborts it and asks nothing after it: the list of one fund asks its plans once the NAV is in, and the
+    // picker the text typed while it searched.
+    void closingAPlanDialogStopsItsReads()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, held);
+        QFETCH(bool, escape);
+        const QString method = held == kListPath ? QStringLiteral("POST") : QStringLiteral("GET");
+        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(searchHits()));
+        m_fixture.server->setReply(method, held, FakeReply::envelope(QJsonArray()).heldBack());
+        const ClientReplies replies;
+        QPointer<QDialog> shown;
+        if (dialog == u"oneFund")
+            shown = new FundDipListDialog(m_window.get(), 5, ApiService(), QStringLiteral("000001.OF"),
+                                          QStringLiteral("华夏成长"));
+        else if (dialog == u"everyFund")
+            shown = new FundDipListDialog(m_window.get(), 5, ApiService());
+        else if (dialog == u"editor")
+            shown = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
+                                          QStringLiteral("华夏成长"), std::nullopt);
+        else
+            shown = new FundPickDialog(m_window.get(), ApiService(), 5);
+        shown->show();
+        if (dialog == u"picker") {
+            auto *field = shown->findChild<QLineEdit *>("searchField");
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClicks(field, QStringLiteral("00"));
+            // Typed while the first search runs: searched when it ends.
+            QTest::keyClicks(field, QStringLiteral("01"));
+        }
+        QTRY_VERIFY2(m_fixture.server->heldCount() == 1, "the read reached the server");
+
+        if (escape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        else
+            shown->findChild<QToolButton *>("closeButton")->click();
+        QVERIFY(!shown->isVisible());
+
+        QTRY_VERIFY2(replies.abortedTo(method, held) == 1, "the client aborted the read under way");
+        m_fixture.server->releaseHeld();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList{method + u' ' + held});
+        delete shown;
     }
 
     void editorRefusalsAndSaveFailure()

@@ -65,6 +65,16 @@ QColor stripColour(QWidget *row)
     return strip->palette().color(QPalette::Window);
 }
 
+// A saved snapshot of `count` funds of the current form, each of whose cards reads its NAV.
+FakeReply savedFunds(int count)
+{
+    QJsonArray positions;
+    for (int i = 0; i < count; ++i)
+        positions.append(QJsonObject{{"stockCode", QString::number(100000 + i)},
+                                     {"stockName", QStringLiteral("基金%1").arg(i)}, {"amount", 1000}, {"profit", 1}});
+    return FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), positions}});
+}
+
 FakeReply recognised()
 {
     return FakeReply::envelope(QJsonObject{
@@ -404,7 +414,6 @@ private slots:
         }
         m_fixture.server->setReply("GET", kSnapshotPath,
                                    FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), saved}}));
-        const ClientReplies replies;
         QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), FundPositionSnapshotDialog::maxRows);
         const QString refusal = QStringLiteral("第 %1 行与第 1 行是同一只基金，请合并为一行").arg(count);
@@ -414,8 +423,75 @@ private slots:
 
         QTRY_COMPARE(labelText(dialog, "errorText"), refusal);
         QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
-        // Each card reads its NAV and goes on reading when the dialog goes: the program would end during a read.
-        QTRY_VERIFY2(replies.underWayTo("GET", kQuotesPath) == 0, "the cards' NAVs were not read");
+        delete dialog;
+    }
+
+    void closingTheDialogStopsItsReads_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("held");
+        for (const char *way : {"取消", "Escape", "the window's close", "deleted"}) {
+            QTest::addRow("%s, the cards' NAVs under way", way) << QString::fromUtf8(way) << kQuotesPath;
+            QTest::addRow("%s, the saved snapshot under way", way) << QString::fromUtf8(way) << kSnapshotPath;
+        }
+    }
+
+    // Given the dialog's reads held by the server (the saved snapshot, or the NAV each card of it reads),
+    // when the user closes the dialog, whichever way, or it is deleted, then each read under way is aborted
+    // by the client and nothing more is asked: a read left running outlived its screen, and a program
+    // ending during one failed at its exit.
+    void closingTheDialogStopsItsReads()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, held);
+        constexpr int cards = 3;
+        m_fixture.server->setReply("GET", kSnapshotPath, savedFunds(cards));
+        m_fixture.server->setReply("GET", held, FakeReply::envelope(QJsonValue::Null).heldBack());
+        const ClientReplies replies;
+        QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
+        const int asked = held == kQuotesPath ? cards : 1;
+        QTRY_VERIFY2(m_fixture.server->heldCount() == asked, "the reads reached the server");
+
+        if (way == u"取消") {
+            QVERIFY(SettledClick::clickWhenSettled(dialog->findChild<QPushButton *>("cancelButton"), "取消"));
+        } else if (way == u"Escape") {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (way == u"the window's close") {
+            m_window->close();
+        } else {
+            delete dialog;
+        }
+        QVERIFY(!dialog || !dialog->isVisible());
+
+        QTRY_VERIFY2(replies.abortedTo("GET", held) == asked, "the client aborted every read under way");
+        QCOMPARE(replies.underWayTo("GET", held), 0);
+        m_fixture.server->releaseHeld();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", kSnapshotPath), 1);
+        QCOMPARE(replies.madeTo("GET", kQuotesPath), held == kQuotesPath ? cards : 0);
+        delete dialog;
+    }
+
+    // A card removed while its NAV is read aborts that read; the other cards' reads go on.
+    void aRemovedCardStopsItsNavRead()
+    {
+        constexpr int cards = 3;
+        m_fixture.server->setReply("GET", kSnapshotPath, savedFunds(cards));
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(QJsonObject{}).heldBack());
+        const ClientReplies replies;
+        QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
+        QTRY_VERIFY2(m_fixture.server->heldCount() == cards, "every card's NAV read reached the server");
+
+        QVERIFY(SettledClick::clickWhenSettled(dialog->rows().at(1)->findChild<QToolButton *>("removeRowButton"),
+                                               "the second card's 删除"));
+
+        QTRY_VERIFY2(replies.abortedTo("GET", kQuotesPath) == 1, "the removed card's read was aborted");
+        QCOMPARE(replies.underWayTo("GET", kQuotesPath), cards - 1);
+        QCOMPARE(dialog->rows().size(), cards - 1);
+        m_fixture.server->releaseHeld();
+        QTRY_VERIFY2(replies.underWayTo("GET", kQuotesPath) == 0, "the others were answered");
+        QCOMPARE(replies.abortedTo("GET", kQuotesPath), 1);
+        QCOMPARE(replies.madeTo("GET", kQuotesPath), cards);
         delete dialog;
     }
 

@@ -727,6 +727,55 @@ private slots:
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(false));
     }
 
+    void closingTheDialogStopsItsReads_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"cancelButton", "closeButton", "Escape", "the window's close"}) {
+            QTest::addRow("the NAV, %s", way) << kNavPath << QString::fromUtf8(way);
+            QTest::addRow("the search, %s", way) << kTradeSearchPath << QString::fromUtf8(way);
+        }
+    }
+
+    // Given the fund's NAV or a search held by the server, when the user closes the dialog, whichever way,
+    // then the client aborts the read and asks nothing after it: the NAV's answer of none would have asked
+    // for the fund's quote, and the search's the next text.
+    void closingTheDialogStopsItsReads()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, way);
+        m_fixture.server->setReply("GET", kNavPath, noNav());
+        m_fixture.server->setReply("GET", kTradeQuotesPath, FakeReply::envelope(QJsonObject{}));
+        m_fixture.server->setReply("GET", kTradeSearchPath,
+                                   FakeReply::envelope(QJsonArray{fundHit("000001", QStringLiteral("一号"))}));
+        const FakeReply answer = held == kNavPath ? noNav() : FakeReply::envelope(QJsonArray{});
+        m_fixture.server->setReply("GET", held, FakeReply(answer).heldBack());
+        const ClientReplies replies;
+        if (held == kNavPath) {
+            openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        } else {
+            open(1);
+            commit(edit("fundSearchEdit"), QStringLiteral("一号"));
+            // Typed while the first search runs: searched when it ends.
+            commit(edit("fundSearchEdit"), QStringLiteral("基金"));
+        }
+        QTRY_VERIFY2(m_fixture.server->heldCount() == 1, "the read reached the server");
+
+        if (way == u"Escape")
+            QTest::keyClick(m_container->window(), Qt::Key_Escape);
+        else if (way == u"the window's close")
+            m_window->close();
+        else
+            QTest::mouseClick(m_container->findChild<QPushButton *>(way), Qt::LeftButton);
+        QTRY_VERIFY2(m_result.has_value(), "the dialog closed");
+
+        QTRY_VERIFY2(replies.abortedTo("GET", held) == 1, "the client aborted the read under way");
+        m_fixture.server->releaseHeld();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", held), 1);
+        QCOMPARE(replies.madeTo("GET", kTradeQuotesPath), 0);
+    }
+
     void theTradeDayPickerMovesTheConfirmationDay()
     {
         openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});

@@ -12,10 +12,12 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
 #include "support/painted_texts.h"
+#include "support/posted_work.h"
 #include "support/replies_in_flight.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -125,6 +127,7 @@ private slots:
     void pickerSaysWhenTheHoldingsFailAndRetries();
     void aRetryAfterSomeAccountsWereReadListsEachCodeOnce();
     void pickerReadsManyAccountsAFewAtATimeAsTheListFills();
+    void closingThePickerStopsTheAccountsReads();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -822,6 +825,31 @@ void NoteFindingTest::pickerReadsManyAccountsAFewAtATimeAsTheListFills()
     QCOMPARE(server().requestsTo("POST", positionsPath).size(), accounts);
     QVERIFY2(inFlight.most() <= StockPickerDialog::maxInFlight, qPrintable(QString::number(inFlight.most())));
     QVERIFY2(inFlight.most() > 1, qPrintable(QString::number(inFlight.most())));
+}
+
+// Given the accounts' holdings held by the server, the first few asked, when the user closes the picker,
+// then the client aborts each read under way and asks for no other account.
+void NoteFindingTest::closingThePickerStopsTheAccountsReads()
+{
+    constexpr int accounts = 10;
+    QJsonArray listed;
+    for (int id = 1; id <= accounts; ++id)
+        listed.append(QJsonObject{{"id", id}});
+    server().setReply("GET", accountsPath, FakeReply::envelope(listed));
+    server().setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
+    const ClientReplies replies;
+    StockPickerDialog *picker = openPicker({});
+    QTRY_VERIFY2(server().heldCount() == StockPickerDialog::maxInFlight, "the first accounts' reads reached the server");
+
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QVERIFY(!picker->isVisible());
+
+    QTRY_VERIFY2(replies.abortedTo("POST", positionsPath) == StockPickerDialog::maxInFlight,
+                 "the client aborted every read under way");
+    server().releaseHeld();
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("POST", positionsPath), StockPickerDialog::maxInFlight);
+    delete picker;
 }
 
 VORNIC_TEST_MAIN(NoteFindingTest)

@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -613,15 +614,42 @@ private slots:
         QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 3);
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("1.1"));
 
-        // and a row removed before its answer takes nothing down with it
+        // and a row removed before its answer stops its look-up and takes nothing down with it
+        const ClientReplies replies;
         m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).heldBack());
         pickDay(row, QDate(2024, 3, 7));
-        ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
         QTRY_COMPARE(m_rig.server().heldCount(), 1);
+        ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
+        QTRY_VERIFY2(replies.abortedTo("GET", ImportDialogRig::api(kNav)) == 1, "the removed row's look-up was aborted");
         m_rig.server().releaseHeld();
-        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 4);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", ImportDialogRig::api(kNav)), 1);
         QCOMPARE(open.page->rowCount(), 0);
+        QCOMPARE(message(open.page), QStringLiteral("已获取 2024-03-05 净值 2.0000"));
+    }
+
+    // Given a row's NAV look-up held by the server, when the user closes the page, then the client aborts
+    // the look-up: a read asked by a page that has gone does not go on.
+    void closingThePageStopsARowsNavLookUp()
+    {
+        m_rig.server().setReply("GET", ImportDialogRig::api(kNav),
+                                FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1000}}).heldBack());
+        const ClientReplies replies;
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        const QPointer<QWidget> shown = open.page;
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        pickDay(open.page->row(0), QDate(2024, 3, 4));
+        QTRY_COMPARE(m_rig.server().heldCount(), 1);
+
+        QTest::keyClick(open.page->window(), Qt::Key_Escape);
+
+        QTRY_VERIFY2(open.closed() && !shown, "the closed page goes");
+        QTRY_VERIFY2(replies.abortedTo("GET", ImportDialogRig::api(kNav)) == 1, "the page's look-up was aborted");
+        m_rig.server().releaseHeld();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", ImportDialogRig::api(kNav)), 1);
     }
 
     void recognisedFundRecordsFollowTheRowsThere()

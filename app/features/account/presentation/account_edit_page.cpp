@@ -75,7 +75,7 @@ AccountFormTexts initialForm(const std::optional<Account> &account)
 } // namespace
 
 AccountEditPage::AccountEditPage(AccountBloc *bloc, std::optional<Account> account, QWidget *parent)
-    : QWidget(parent), m_account(std::move(account)), m_bloc(bloc)
+    : QWidget(parent), m_account(std::move(account)), m_bloc(bloc), m_reads(m_apiService.readingFor(*this))
 {
     setObjectName(QStringLiteral("AccountEditPage"));
     setAutoFillBackground(true);
@@ -303,7 +303,7 @@ QCoro::Task<> AccountEditPage::refreshInitialFund()
 {
     const qint64 id = m_account->id;
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> accounts = co_await m_apiService.getAccountListRaw();
+    const ApiResult<QList<QJsonObject>> accounts = co_await m_reads.getAccountListRaw();
     if (!guard || !accounts)
         co_return;
     for (const QJsonObject &entry : *accounts) {

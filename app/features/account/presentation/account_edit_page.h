@@ -64,7 +64,10 @@ private:
 
     std::optional<Account> m_account;
     QPointer<AccountBloc> m_bloc;
+    // The clearing goes with the first; the initial fund is read with the second, which stops when the page
+    // goes.
     ApiService m_apiService;
+    ApiService m_reads;
     AccountFormView *m_form = nullptr;
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_save = nullptr;

@@ -64,10 +64,11 @@ QString positionText(const StockPosition &position)
 
 } // namespace
 
-FundTradeContainer::FundTradeContainer(const ApiService &api, qint64 accountId, QString accountName,
-                                       int tradeType, FundTradeOptions options, QWidget *parent)
+FundTradeContainer::FundTradeContainer(const ApiService &api, const ApiService &reads, qint64 accountId,
+                                       QString accountName, int tradeType, FundTradeOptions options, QWidget *parent)
     : QWidget(parent),
       m_api(std::make_unique<ApiService>(api)),
+      m_reads(std::make_unique<ApiService>(reads)),
       m_accountId(accountId),
       m_accountName(std::move(accountName)),
       m_positions(options.positions),
@@ -332,7 +333,7 @@ QCoro::Task<> FundTradeContainer::searchFund(QString text)
     QPointer guard(this);
     m_searching = true;
     refresh();
-    const ApiResult<QList<StockSearchResult>> hits = co_await m_api->searchFund(m_accountId, text);
+    const ApiResult<QList<StockSearchResult>> hits = co_await m_reads->searchFund(m_accountId, text);
     if (!guard || m_closed)
         co_return;
     m_searching = false;
@@ -402,7 +403,7 @@ QCoro::Task<> FundTradeContainer::readEarliestTrade()
     const QString code = m_rules.fundCode();
     m_rules.setEarliestTrade({});
     refresh();
-    QCoro::Task<ApiResult<TradeHistory>> asked = m_api->getAllTradeRecords(*reading, m_accountId, code);
+    QCoro::Task<ApiResult<TradeHistory>> asked = m_reads->getAllTradeRecords(*reading, m_accountId, code);
     const ApiResult<TradeHistory> history = co_await std::move(asked);
     // Its reader goes with the dialog, and when another fund or a newer read replaced it.
     if (!newest || m_closed)
@@ -440,7 +441,7 @@ QCoro::Task<> FundTradeContainer::loadNav()
         positionPrice = m_rules.selectedPosition()->currentPrice;
     QPointer guard(this);
     const std::optional<FundNavLookup::Found> found
-        = co_await FundNavLookup::find(*m_api, code, m_rules.navDayKey(), positionPrice);
+        = co_await FundNavLookup::find(*m_reads, code, m_rules.navDayKey(), positionPrice);
     // An answer for a fund or day that is no longer chosen is dropped.
     if (!guard || m_closed || lookup != m_newestNavLookup)
         co_return;

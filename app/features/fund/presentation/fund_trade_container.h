@@ -44,8 +44,10 @@ public:
     static constexpr int maxHeight = 880;
     static constexpr int windowMargin = 40;
 
-    FundTradeContainer(const ApiService &api, qint64 accountId, QString accountName, int tradeType,
-                       FundTradeOptions options, QWidget *parent = nullptr);
+    // The trade is sent with `api`; the search, the NAV and the trades are read with `reads`, the dialog's,
+    // which stop when it closes.
+    FundTradeContainer(const ApiService &api, const ApiService &reads, qint64 accountId, QString accountName,
+                       int tradeType, FundTradeOptions options, QWidget *parent = nullptr);
     ~FundTradeContainer() override;
 
     const FundTradeRules &rules() const { return m_rules; }
@@ -96,6 +98,7 @@ private:
     void refresh();
 
     std::unique_ptr<ApiService> m_api;
+    std::unique_ptr<ApiService> m_reads;
     qint64 m_accountId;
     QString m_accountName;
     QList<StockPosition> m_positions;

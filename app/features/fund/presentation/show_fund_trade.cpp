@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "features/fund/presentation/fund_trade_container.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/overlay_dialog.h"
 
 namespace {
@@ -24,7 +25,8 @@ QCoro::Task<std::optional<bool>> showFundTrade(QWidget *context, qint64 accountI
                                                .inset = FundTradeContainer::windowMargin,
                                                .fill = true,
                                                .barrierDismissible = false});
-    auto *container = new FundTradeContainer(api, accountId, accountName, tradeType, std::move(options));
+    auto *container = new FundTradeContainer(api, api.stoppedBy(DialogStop::of(*dialog)), accountId, accountName,
+                                             tradeType, std::move(options));
     dialog->setDismissHandler([container] { container->cancel(); });
     QObject::connect(container, &FundTradeContainer::closeRequested, dialog,
                      [dialog](bool recorded) { dialog->pop(recorded); });

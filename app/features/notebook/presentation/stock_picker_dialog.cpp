@@ -7,6 +7,7 @@
 #include "features/notebook/presentation/widgets/note_list_view.h"
 #include "features/notebook/presentation/widgets/note_row_factory.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
@@ -93,7 +94,7 @@ QList<StockPickerDialog::Held> StockPickerDialog::heldStocks(const QList<QJsonOb
 StockPickerDialog::StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
                                      QWidget *context)
     : OverlayDialog(context, {.maxWidth = kWidth, .maxHeight = kHeight, .fill = true, .barrierDismissible = false}),
-      m_api(std::move(api)),
+      m_api(api.stoppedBy(DialogStop::of(*this))),
       m_accountId(accountId),
       m_excluded(excluded.cbegin(), excluded.cend()),
       m_fill(new QTimer(this))

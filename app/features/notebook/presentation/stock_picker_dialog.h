@@ -97,6 +97,7 @@ private:
     void refresh();
     QString caption(bool searchListed) const;
 
+    // Stopped when the dialog closes: it only reads.
     ApiService m_api;
     std::optional<qint64> m_accountId;
     QSet<QString> m_excluded;

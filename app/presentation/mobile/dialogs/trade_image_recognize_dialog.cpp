@@ -6,6 +6,7 @@
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/rules/fund_code_check.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -68,7 +69,7 @@ TradeImageRecognizeDialog::TradeImageRecognizeDialog(QWidget *context, ApiServic
     : ScreenshotRecognizeDialog(
         context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .inset = 40, .fill = true},
         {QStringLiteral("选择交易记录截图"), QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp)")}),
-      m_api(std::move(api)),
+      m_api(api.stoppedBy(DialogStop::of(*this))),
       m_target(std::move(target))
 {
     setObjectName(QStringLiteral("TradeImageRecognizeDialog"));

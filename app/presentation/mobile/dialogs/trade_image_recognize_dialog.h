@@ -73,6 +73,7 @@ private:
     QCoro::Task<CodeCheck> checkCode(QJsonObject reply) const;
     QCoro::Task<CodeCheck> checkFundCode(QJsonObject reply) const;
 
+    // Stopped when the dialog closes: the recognition and the search that checks its fund code read only.
     ApiService m_api;
     Target m_target;
 

@@ -62,7 +62,7 @@ QToolButton *titleButton(const QIcon &icon, const QString &name)
 MobileFundDetailPage::MobileFundDetailPage(qint64 accountId, const QString &accountName, const QString &fundCode,
                                            const QString &fundName, QWidget *parent)
     : QWidget(parent), m_accountId(accountId), m_accountName(accountName), m_fundCode(fundCode),
-      m_fundName(fundName)
+      m_fundName(fundName), m_reads(m_api.readingFor(*this))
 {
     setObjectName(QStringLiteral("mobileFundDetailPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -268,7 +268,7 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     m_loading = true;
     m_states->showLoading();
     QPointer guard(this);
-    const ApiService api = m_api;
+    const ApiService api = m_reads;
     const qint64 accountId = m_accountId;
     const QString code = m_fundCode;
     // Read strictly: a refusal is no account without the fund, and shows in the page's place.
@@ -331,7 +331,7 @@ QCoro::Task<> MobileFundDetailPage::loadHoldings()
     m_holdingsError.clear();
     refreshHoldings();
     QPointer guard(this);
-    QCoro::Task<ApiResult<QJsonObject>> reading = m_api.getFundPortfolio(m_fundCode);
+    QCoro::Task<ApiResult<QJsonObject>> reading = m_reads.getFundPortfolio(m_fundCode);
     const ApiResult<QJsonObject> reply = co_await std::move(reading);
     if (!guard)
         co_return;

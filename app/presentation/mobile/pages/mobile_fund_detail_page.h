@@ -66,7 +66,10 @@ private:
     QString m_accountName;
     QString m_fundCode;
     QString m_fundName;
+    // The first buy time is saved with the first; the holding, the NAV, the trades and the fund's holdings
+    // are read with the second, which stops when the page goes.
     ApiService m_api;
+    ApiService m_reads;
 
     bool m_loading = true;
     quint64 m_loadGeneration = 0;

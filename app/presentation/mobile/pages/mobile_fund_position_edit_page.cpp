@@ -92,7 +92,7 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
                                                        const QString &fundCode, const QString &fundName,
                                                        QWidget *parent, AccountBloc *accountBloc)
     : QWidget(parent), m_accountId(accountId), m_accountName(accountName), m_fundCode(fundCode),
-      m_fundName(fundName)
+      m_fundName(fundName), m_reads(m_api.readingFor(*this))
 {
     setObjectName(QStringLiteral("mobileFundPositionEditPage"));
     m_openers = new OpenerGroup(this);
@@ -393,7 +393,7 @@ QCoro::Task<> MobileFundPositionEditPage::load()
     QPointer guard(this);
     // Read strictly: a refusal is no account without the fund, and shows in the holding's place.
     QCoro::Task<ApiResult<QList<QJsonObject>>> positionsRequest
-        = m_api.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
+        = m_reads.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsRequest);
     if (!guard)
         co_return;
@@ -403,7 +403,7 @@ QCoro::Task<> MobileFundPositionEditPage::load()
         redraw();
         co_return;
     }
-    QCoro::Task<ApiResult<QList<QJsonObject>>> klineRequest = m_api.getKLineData(m_fundCode, 10);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> klineRequest = m_reads.getKLineData(m_fundCode, 10);
     const ApiResult<QList<QJsonObject>> rows = co_await std::move(klineRequest);
     if (!guard)
         co_return;

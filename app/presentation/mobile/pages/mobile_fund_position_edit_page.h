@@ -65,7 +65,10 @@ private:
     QString m_accountName;
     QString m_fundCode;
     QString m_fundName;
+    // The corrections are saved with the first, and the dialogs it opens get it; the holding and the NAV
+    // are read with the second, which stops when the page goes.
     ApiService m_api;
+    ApiService m_reads;
     QPointer<AccountBloc> m_accountBloc;
     bool m_accountsAsked = false;
     bool m_loading = true;

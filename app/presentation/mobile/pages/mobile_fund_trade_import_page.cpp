@@ -41,7 +41,7 @@ TradeImportRow *MobileFundTradeImportPage::recognisedRow(const QJsonObject &reco
 // The upload button keeps its text: the modal dialog covers the page while it is open.
 QCoro::Task<std::optional<QJsonObject>> MobileFundTradeImportPage::recognise()
 {
-    return TradeImageRecognizeDialog::forFund(this, api(), accountId(), code(), name());
+    return TradeImageRecognizeDialog::forFund(this, reads(), accountId(), code(), name());
 }
 
 // A screenshot may list other funds' trades beside this fund's: a row whose own code is another fund
@@ -58,7 +58,7 @@ QCoro::Task<TradeImportPage::Screened> MobileFundTradeImportPage::screen(QJsonAr
         const QString recognised = FundCodeCheck::text(record.toObject().value(QStringLiteral("fundCode")));
         const QString bare = FundCodeCheck::bare(recognised);
         if (!another.contains(bare)) {
-            QCoro::Task<bool> checking = FundCodeCheck::isAnotherFund(api(), accountId(), code(), recognised);
+            QCoro::Task<bool> checking = FundCodeCheck::isAnotherFund(reads(), accountId(), code(), recognised);
             const bool found = co_await std::move(checking);
             if (!guard)
                 co_return Screened{};
@@ -97,7 +97,8 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
     const QString askedDay = day.toString(DateUtils::dayFormat);
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking = api().getFundNav(code(), DayKey::of(day));
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking
+        = reads().readingFor(*row).getFundNav(code(), DayKey::of(day));
     const ApiResult<std::optional<QJsonObject>> record = co_await std::move(asking);
     if (!guard || !isVisible())
         co_return;

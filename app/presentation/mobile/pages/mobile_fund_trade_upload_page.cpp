@@ -85,7 +85,9 @@ QToolButton *removeMark(const QString &objectName, const QColor &colour, AppThem
 } // namespace
 
 MobileFundTradeUploadPage::MobileFundTradeUploadPage(std::optional<qint64> accountId, QWidget *parent)
-    : QWidget(parent), m_accountId(accountId ? accountId : MobileAccountScope::id().value())
+    : QWidget(parent),
+      m_accountId(accountId ? accountId : MobileAccountScope::id().value()),
+      m_reads(m_api.readingFor(*this))
 {
     setObjectName(QStringLiteral("mobileFundTradeUploadPage"));
     auto *layout = new QVBoxLayout(this);
@@ -362,7 +364,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickImageAndRecognize()
 
 QCoro::Task<std::optional<QJsonObject>> MobileFundTradeUploadPage::recognizeScreenshot()
 {
-    return TradeImageRecognizeDialog::forFundTrades(this, m_api);
+    return TradeImageRecognizeDialog::forFundTrades(this, m_reads);
 }
 
 QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
@@ -372,7 +374,7 @@ QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
         co_return;
     const QString code = group->code;
     QPointer guard(this);
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(code, 0);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(code, 0);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
@@ -396,7 +398,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     if (date <= 0 || group->code.isEmpty())
         co_return;
     QPointer guard(this);
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, date);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(group->code, date);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
@@ -426,7 +428,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
     rebuild();
     const FundUploadRow asked = *row;
     const qint64 day = DayKey::of(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, day);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(group->code, day);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard)
         co_return;
@@ -467,7 +469,7 @@ QCoro::Task<ApiResult<std::optional<QString>>> MobileFundTradeUploadPage::resolv
     name = name.trimmed();
     if (!m_accountId || name.isEmpty())
         co_return std::nullopt;
-    QCoro::Task<ApiResult<QList<StockSearchResult>>> search = m_api.searchFund(*m_accountId, name);
+    QCoro::Task<ApiResult<QList<StockSearchResult>>> search = m_reads.searchFund(*m_accountId, name);
     const ApiResult<QList<StockSearchResult>> hits = co_await std::move(search);
     if (!hits)
         co_return std::unexpected(hits.error());
@@ -482,7 +484,7 @@ QCoro::Task<ApiResult<std::optional<QString>>> MobileFundTradeUploadPage::resolv
 QCoro::Task<ApiResult<QStringList>> MobileFundTradeUploadPage::heldCodes()
 {
     QCoro::Task<ApiResult<QList<QJsonObject>>> request
-        = m_api.getPositionsRaw(*m_accountId, ApiService::Refusal::AsError);
+        = m_reads.getPositionsRaw(*m_accountId, ApiService::Refusal::AsError);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(request);
     if (!positions)
         co_return std::unexpected(positions.error());

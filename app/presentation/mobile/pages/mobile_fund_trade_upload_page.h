@@ -62,7 +62,10 @@ private:
     QCoro::Task<ApiResult<QStringList>> heldCodes();
 
     std::optional<qint64> m_accountId;
+    // The imports are sent with the first; the recognition, the NAVs, the searches and the holdings are read
+    // with the second, which stops when the page goes.
     ApiService m_api;
+    ApiService m_reads;
     FundTradeUploadModel m_model;
     bool m_recognizing = false;
     bool m_importing = false;

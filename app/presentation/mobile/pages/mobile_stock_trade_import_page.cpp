@@ -40,7 +40,7 @@ TradeImportRow *MobileStockTradeImportPage::recognisedRow(const QJsonObject &rec
 
 QCoro::Task<std::optional<QJsonObject>> MobileStockTradeImportPage::recognise()
 {
-    return TradeImageRecognizeDialog::forStock(this, api(), code(), name());
+    return TradeImageRecognizeDialog::forStock(this, reads(), code(), name());
 }
 
 QCoro::Task<ApiResult<bool>> MobileStockTradeImportPage::send(QList<OrderedJsonObject> items)

@@ -18,7 +18,8 @@ TradeImportPage::TradeImportPage(qint64 accountId, const QString &code, const QS
       m_accountId(accountId),
       m_code(code),
       m_name(name),
-      m_added(wording.added)
+      m_added(wording.added),
+      m_reads(m_api.readingFor(*this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -40,7 +40,10 @@ protected:
     qint64 accountId() const { return m_accountId; }
     QString code() const { return m_code; }
     QString name() const { return m_name; }
+    // The import is sent with api(); what the page and its rows look up is read with reads(), which stops
+    // when the page goes (a row's own look-up with `reads().readingFor(*row)`, stopped when the row goes too).
     ApiService &api() { return m_api; }
+    const ApiService &reads() const { return m_reads; }
     TradeImportFrame *frame() const { return m_frame; }
     TradeImportRow *rowAt(int index) const { return m_rows.value(index); }
     bool holds(const TradeImportRow *row) const;
@@ -79,6 +82,7 @@ private:
     QString m_name;
     QString m_added;
     ApiService m_api;
+    ApiService m_reads;
     QList<TradeImportRow *> m_rows;
     bool m_recognizing = false;
     bool m_importing = false;

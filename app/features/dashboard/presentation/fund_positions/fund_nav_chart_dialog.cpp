@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/text_label.h"
@@ -29,7 +30,7 @@ QCoro::Task<> FundNavChartDialog::open(QWidget *context, ApiService api, StockPo
 
 FundNavChartDialog::FundNavChartDialog(QWidget *context, ApiService api, StockPosition position)
     : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
-      m_api(std::move(api)),
+      m_api(api.stoppedBy(DialogStop::of(*this))),
       m_position(std::move(position))
 {
     setObjectName(QStringLiteral("FundNavChartDialog"));

@@ -32,6 +32,7 @@ private:
     QWidget *buildPanel();
     QCoro::Task<> load();
 
+    // Stopped when the dialog closes: it only reads.
     ApiService m_api;
     StockPosition m_position;
     LoadStateView *m_state = nullptr;

@@ -60,7 +60,8 @@ QCoro::Task<> DividendMarkers::lookUpInTurn()
         const std::optional<Next> next = takeNext();
         if (!next)
             break;
-        const ApiService api;
+        // A tab that goes stops its look-up under way.
+        const ApiService api = ApiService().readingFor(*next->markers);
         const ApiResult<QList<QJsonObject>> dividends = co_await api.getDividendList(next->positionId);
         // The tab may have gone meanwhile, or asked for another list.
         if (next->markers)

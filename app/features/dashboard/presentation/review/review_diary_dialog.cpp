@@ -14,6 +14,7 @@
 #include "shared/widgets/character_limit.h"
 #include "shared/widgets/check_mark_box.h"
 #include "shared/widgets/choice_box.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
@@ -73,6 +74,7 @@ ReviewDiaryDialog::ReviewDiaryDialog(ApiService api, qint64 accountId, std::opti
                                      QWidget *context)
     : OverlayDialog(context, {.maxWidth = kWidth, .maxHeight = kHeight, .fill = true}),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_accountId(accountId),
       m_review(std::move(review)),
       m_today(Clock::today())
@@ -521,7 +523,7 @@ QCoro::Task<> ReviewDiaryDialog::saveReview()
 QCoro::Task<> ReviewDiaryDialog::loadTodayMarket()
 {
     QPointer guard(this);
-    const ApiResult<std::optional<QJsonObject>> market = co_await m_api.getTodayReviewMarket();
+    const ApiResult<std::optional<QJsonObject>> market = co_await m_reads.getTodayReviewMarket();
     if (!guard || !market || !market->has_value())
         co_return;
     JsonReader reader(**market);
@@ -544,7 +546,7 @@ QCoro::Task<> ReviewDiaryDialog::loadStocks()
     m_stocksError.reset();
     rebuildTable();
     QPointer guard(this);
-    const ApiResult<QList<Stock>> stocks = co_await m_api.getAccountStocks(m_accountId);
+    const ApiResult<QList<Stock>> stocks = co_await m_reads.getAccountStocks(m_accountId);
     if (!guard)
         co_return;
     QMap<QString, QStringList> indicators;
@@ -555,12 +557,12 @@ QCoro::Task<> ReviewDiaryDialog::loadStocks()
         // stocks without marks. The indicators are read from the same answer, with no request of
         // their own.
         const ApiResult<QList<QJsonObject>> raw
-            = co_await m_api.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
+            = co_await m_reads.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
         if (!guard)
             co_return;
         if (raw) {
             positions = *raw;
-            indicators = co_await m_api.getStockBuyIndicators(m_accountId, *raw);
+            indicators = co_await m_reads.getStockBuyIndicators(m_accountId, *raw);
             if (!guard)
                 co_return;
         } else {

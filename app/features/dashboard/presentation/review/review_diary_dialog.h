@@ -75,7 +75,10 @@ private:
     QCoro::Task<> loadTodayMarket();
     QCoro::Task<> loadStocks();
 
+    // The review is saved with the first; the day's market and the held stocks are read with the second,
+    // which stops when the dialog closes.
     ApiService m_api;
+    ApiService m_reads;
     qint64 m_accountId;
     std::optional<ReviewDiary> m_review;
     QDate m_today;

@@ -1,6 +1,7 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_body.h"
@@ -55,6 +56,7 @@ FundDipEditDialog::FundDipEditDialog(QWidget *context, ApiService api, qint64 ac
                                      QString fundName, std::optional<QJsonObject> plan)
     : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_accountId(accountId),
       m_fundCode(std::move(fundCode)),
       m_fundName(std::move(fundName)),
@@ -180,7 +182,7 @@ QPushButton *FundDipEditDialog::selectionRow(const QString &objectName, QLabel *
 QCoro::Task<> FundDipEditDialog::loadNav()
 {
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> rows = co_await m_api.getKLineData(m_fundCode, 10);
+    const ApiResult<QList<QJsonObject>> rows = co_await m_reads.getKLineData(m_fundCode, 10);
     if (!guard || !rows)
         co_return;
     m_nav = FundNavReading::fromRows(*rows);

@@ -45,7 +45,10 @@ private:
     void showCycle();
     void showNextDate();
 
+    // The plan is saved with the first; the fund's NAV is read with the second, which stops when the dialog
+    // closes.
     ApiService m_api;
+    ApiService m_reads;
     qint64 m_accountId;
     QString m_fundCode;
     QString m_fundName;

@@ -1,6 +1,7 @@
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_record.h"
 #include "features/fund/domain/dip_plan_texts.h"
@@ -55,6 +56,7 @@ FundDipListDialog::FundDipListDialog(QWidget *context, qint64 accountId, ApiServ
     : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
       m_accountId(accountId),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_fundCode(std::move(fundCode)),
       m_fundName(std::move(fundName))
 {
@@ -189,14 +191,14 @@ QCoro::Task<> FundDipListDialog::load()
     setLoading(true);
     FundNavReading nav;
     if (isOneFund()) {
-        const ApiResult<QList<QJsonObject>> rows = co_await m_api.getKLineData(m_fundCode, 10);
+        const ApiResult<QList<QJsonObject>> rows = co_await m_reads.getKLineData(m_fundCode, 10);
         if (!guard)
             co_return;
         if (rows)
             nav = FundNavReading::fromRows(*rows);
     }
     const std::optional<QString> fund = isOneFund() ? std::optional<QString>(m_fundCode) : std::nullopt;
-    const ApiResult<QList<QJsonObject>> plans = co_await m_api.getDipPlans(m_accountId, fund);
+    const ApiResult<QList<QJsonObject>> plans = co_await m_reads.getDipPlans(m_accountId, fund);
     if (!guard || ticket != m_newestLoad)
         co_return;
     if (!plans) {

@@ -53,7 +53,10 @@ private:
     void showNote(const QString &message);
 
     qint64 m_accountId;
+    // The plans' actions go with the first, and it opens the dialogs this one opens; the fund's NAV and the
+    // plans are read with the second, which stops when the dialog closes.
     ApiService m_api;
+    ApiService m_reads;
     QString m_fundCode;
     QString m_fundName;
     QList<QJsonObject> m_plans;

@@ -4,6 +4,7 @@
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "features/fund/presentation/widgets/fund_search_hits.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/left_out_note.h"
@@ -53,7 +54,7 @@ QCoro::Task<std::optional<StockSearchResult>> FundPickDialog::choose(QWidget *co
 
 FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountId)
     : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
-      m_api(std::move(api)),
+      m_api(api.stoppedBy(DialogStop::of(*this))),
       m_accountId(accountId)
 {
     setObjectName(QStringLiteral("FundPickDialog"));

@@ -41,6 +41,7 @@ private:
     void setSearching(bool searching);
     void showHits();
 
+    // Stopped when the dialog closes: it only searches.
     ApiService m_api;
     qint64 m_accountId;
     QLineEdit *m_field = nullptr;

@@ -11,6 +11,7 @@
 #include "core/utils/ends_at_exit.h"
 #include "core/validation/recognition_limit.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/dialog_stop.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
@@ -122,6 +123,7 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
                               .fill = true,
                               .barrierDismissible = dismissible}),
       m_api(std::move(api)),
+      m_reads(m_api.stoppedBy(DialogStop::of(*this))),
       m_accountId(accountId)
 {
     setObjectName(QStringLiteral("FundPositionSnapshotDialog"));
@@ -281,7 +283,7 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     setError(QString());
     showState();
     QPointer guard(this);
-    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_accountId);
+    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_reads.getPositionSnapshot(m_accountId);
     if (!guard)
         co_return;
     // A snapshot that could not be read is not "none saved": the user is told, since a save replaces it.
@@ -335,7 +337,7 @@ QCoro::Task<> FundPositionSnapshotDialog::fetchKeptNavs()
     QPointer guard(this);
     for (qsizetype first = 0; first < codes.size(); first += maxRows) {
         const ApiResult<QMap<QString, std::optional<double>>> navs
-            = co_await m_api.getStockQuotes(codes.mid(first, maxRows));
+            = co_await m_reads.getStockQuotes(codes.mid(first, maxRows));
         if (!guard || !navs)
             co_return;
         for (SavedFundRow &saved : m_kept) {
@@ -355,7 +357,7 @@ FundSnapshotRowCard *FundPositionSnapshotDialog::addRow()
 {
     // Made inside the list's widget, so that each of its parts takes the list's style as it is made
     // rather than all of them again when the card is put there.
-    auto *row = new FundSnapshotRowCard(m_api, m_accountId, m_rowLayout->parentWidget());
+    auto *row = new FundSnapshotRowCard(m_reads, m_accountId, m_rowLayout->parentWidget());
     connect(row, &FundSnapshotRowCard::figuresChanged, this, [this] {
         if (!m_filling)
             showState();

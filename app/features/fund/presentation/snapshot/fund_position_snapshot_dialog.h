@@ -97,7 +97,10 @@ private:
     void setError(const QString &error);
     void showState();
 
+    // The save is sent with the service given; the snapshot, the NAVs and the cards' reads with its reads,
+    // which stop when the dialog closes.
     ApiService m_api;
+    ApiService m_reads;
     qint64 m_accountId;
     QList<FundSnapshotRowCard *> m_rows;
     // The saved funds beyond the cards, in their order; one of the older form gets its figures from

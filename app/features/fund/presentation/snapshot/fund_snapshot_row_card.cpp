@@ -49,9 +49,9 @@ QWidget *yuanField(QLineEdit *edit)
 
 } // namespace
 
-FundSnapshotRowCard::FundSnapshotRowCard(ApiService api, qint64 accountId, QWidget *parent)
+FundSnapshotRowCard::FundSnapshotRowCard(const ApiService &api, qint64 accountId, QWidget *parent)
     : QFrame(parent),
-      m_api(std::move(api)),
+      m_api(api.readingFor(*this)),
       m_accountId(accountId)
 {
     // The card's and its NAV strip's looks are rules of the list's sheet (sheet()): a sheet of each card's

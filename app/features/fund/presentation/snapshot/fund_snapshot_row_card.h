@@ -22,12 +22,13 @@ class Spinner;
 // One fund of the holdings snapshot: the fund (searched by code or name), the amount held and the
 // holding profit, and under them the fund's NAV with the shares and the cost per share they give.
 // The row searches and reads the NAV by itself, one request of each kind at a time; when a search ends
-// and the text has changed meanwhile, the newest text is searched.
+// and the text has changed meanwhile, the newest text is searched. It reads with the service it is given
+// (its dialog's reads, which stop when the dialog closes), and its reads stop when it goes as well.
 class FundSnapshotRowCard : public QFrame
 {
     Q_OBJECT
 public:
-    FundSnapshotRowCard(ApiService api, qint64 accountId, QWidget *parent = nullptr);
+    FundSnapshotRowCard(const ApiService &api, qint64 accountId, QWidget *parent = nullptr);
 
     // The rules of the cards' looks, for the sheet of the widget that holds them.
     static QString sheet();
