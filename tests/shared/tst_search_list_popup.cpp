@@ -19,11 +19,11 @@ const QString kLongName = QStringLiteral("长期持有的价值股").repeated(38
 SearchListPopup *shownPopup()
 {
     SearchListPopup *popup = nullptr;
-    QTest::qWaitFor([&popup] {
+    const bool shown = QTest::qWaitFor([&popup] {
         popup = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
         return popup && popup->isVisible();
     }, TestWait::limitMs);
-    return popup;
+    return shown ? popup : nullptr;
 }
 
 } // namespace

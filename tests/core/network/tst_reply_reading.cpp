@@ -156,7 +156,7 @@ private slots:
             QVERIFY(reply->data().has_value());
             seen = *reply->data();
         } else {
-            const ApiServer server{AppConfig::current().baseUrl(), std::chrono::seconds(60)};
+            const ApiServer server{AppConfig::current().baseUrl(), std::chrono::seconds(60), {}};
             const ApiResult<WindowTurns::Seen> reply = await(ApiCall::call<WindowTurns::Seen>(
                 server, ApiRequest::get(path), ReplyRule::strict(QStringLiteral("读取失败: ")),
                 [&turns](const QJsonValue &) -> ApiResult<WindowTurns::Seen> { return turns.waitOnReadersThread(); }));

@@ -9,20 +9,31 @@
 
 #include <memory>
 
+namespace {
+
+PositionsWait::Answer leftAnswer()
+{
+    PositionsWait::Answer answer;
+    answer.left = true;
+    return answer;
+}
+
+} // namespace
+
 PositionsWait::PositionsWait(DashboardBloc &bloc, qint64 accountId, OpenerGroup &openers)
     : m_accountId(accountId)
 {
     m_listening.append(connect(&bloc, &DashboardBloc::positionsSettled, this,
                                [this, &bloc](qint64 settled) { look(bloc, settled); }));
-    m_listening.append(connect(&openers, &OpenerGroup::left, this, [this] { end(Answer{.left = true}); }));
-    m_listening.append(connect(&openers, &QObject::destroyed, this, [this] { end(Answer{.left = true}); }));
+    m_listening.append(connect(&openers, &OpenerGroup::left, this, [this] { end(leftAnswer()); }));
+    m_listening.append(connect(&openers, &QObject::destroyed, this, [this] { end(leftAnswer()); }));
 }
 
 QCoro::Task<PositionsWait::Answer> PositionsWait::newest(DashboardBloc &bloc, qint64 accountId,
                                                          std::chrono::milliseconds limit, OpenerGroup &openers)
 {
     if (openers.hasLeft())
-        co_return Answer{.left = true};
+        co_return leftAnswer();
     if (const std::optional<PositionsLoaded> current = bloc.currentPositions(accountId))
         co_return Answer{.positions = current->positions};
     const OpenerGroup::Waiting waiting = openers.waiting();
