@@ -47,6 +47,15 @@ QJsonObject position(const QString &code, const QString &name, const QJsonValue 
     return QJsonObject{{"stockCode", code}, {"stockName", name}, {"holdQuantity", quantity}, {"averageCost", cost}};
 }
 
+// `count` positions of 100 shares at 10, codes from 600000 on.
+QJsonArray manyPositions(int count)
+{
+    QJsonArray positions;
+    for (int i = 0; i < count; ++i)
+        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, 10));
+    return positions;
+}
+
 PositionSnapshotDialog::Inputs inputs(bool credit = false)
 {
     PositionSnapshotDialog::Inputs given;
@@ -135,6 +144,12 @@ private:
     bool readingHoldings() const
     {
         return ImportDialogRig::shown(recognizeDialog(), "busyText") == QStringLiteral("正在读取图片…");
+    }
+    // The account's saved snapshot, as the server gives it.
+    void serveSnapshot(const QJsonArray &positions)
+    {
+        m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                                FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
     }
 
     ImportDialogRig m_rig;
@@ -311,8 +326,7 @@ void TestPositionSnapshotDialog::aSnapshotOfThousandsShowsTheFirstRowsAndSavesEv
                                   i + 0.25));
         cost += (100 + i) * (i + 0.25);
     }
-    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
-                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    serveSnapshot(positions);
     open(inputs());
 
     QTRY_COMPARE(rows().size(), shownRows);
@@ -355,8 +369,7 @@ void TestPositionSnapshotDialog::theRowsOfALargeSnapshotFillABatchPerTurnInOrder
         positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, i + 1));
         cost += 100 * (i + 1);
     }
-    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
-                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    serveSnapshot(positions);
     qsizetype rowsWhileFilling = -1;
     QString cardWhileFilling;
     QString noteWhileFilling;
@@ -383,11 +396,8 @@ void TestPositionSnapshotDialog::theRowsOfALargeSnapshotFillABatchPerTurnInOrder
 void TestPositionSnapshotDialog::aSaveWhileTheRowsStillComeSendsEveryPositionOnce()
 {
     const int count = 3000;
-    QJsonArray positions;
-    for (int i = 0; i < count; ++i)
-        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, 10));
-    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
-                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    const QJsonArray positions = manyPositions(count);
+    serveSnapshot(positions);
     qsizetype rowsAtSave = -1;
     qsizetype rowsAfterSave = -1;
     AfterFirstShown pressed(QStringLiteral("snapshotRow"), [&] {
@@ -418,11 +428,8 @@ void TestPositionSnapshotDialog::aSaveWhileTheRowsStillComeSendsEveryPositionOnc
 void TestPositionSnapshotDialog::aLargeSaveIsCheckedWhileTheWindowTurns()
 {
     const int count = 10000;
-    QJsonArray positions;
-    for (int i = 0; i < count; ++i)
-        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100, 10));
-    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
-                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    const QJsonArray positions = manyPositions(count);
+    serveSnapshot(positions);
     open(inputs());
     QTRY_COMPARE(rows().size(), PositionSnapshotDialog::maxRows);
     save();

@@ -285,16 +285,22 @@ class HoldingsAfterTradesTest : public QObject
             QVERIFY2(!actionButton(other)->isEnabled(), "the bar takes no click while it waits");
     }
 
-    // 100 贵州茅台 held and shown, a buy of 100 more recorded, and 卖出 clicked while the holdings after the
-    // buy are held back by the server.
+    // `held` 贵州茅台 held in the trading account and shown, and a buy of `bought` more recorded while the
+    // holdings after it are held back by the server.
+    void buyDuringTheReload(qint64 held, const char *bought)
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", held);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == held, "the holdings are shown");
+        m_held.insert(kHeldPositionsPath);
+        recordTrade(1, "600519", bought);
+        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+    }
+
+    // 100 贵州茅台 held, a buy of 100 more recorded, and 卖出 clicked while the holdings after it are held back.
     void clickSellDuringTheReloadAfterABuy()
     {
-        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
-        openOn(kTradingStockAccount);
-        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
-        m_held.insert(kHeldPositionsPath);
-        recordTrade(1, "600519", "100");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        buyDuringTheReload(100, "100");
         clickAction(1);
     }
 
@@ -969,13 +975,7 @@ private slots:
     // lands, as the table does.
     void theChartsHoldingFollowsTheReloadAfterATrade()
     {
-        hold(kTradingStockAccount, "600519", "贵州茅台", 540);
-        openOn(kTradingStockAccount);
-        QTRY_VERIFY2(shownQuantity("600519") == 540, "the holdings are shown");
-
-        m_held.insert(kHeldPositionsPath);
-        recordTrade(1, "600519", "10");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
+        buyDuringTheReload(540, "10");
         showTab(kTradingHoldingsTab);
         QCOMPARE(shownQuantity("600519"), 540);
         auto *holdings = holdingsTab();
@@ -1133,14 +1133,8 @@ private slots:
     // and a sale made on the second account's screen names it and records into it, capped at its holding.
     void aSaleMadeOnAnAccountsScreenRecordsIntoIt()
     {
-        hold(kTradingStockAccount, "600519", "贵州茅台", 100);
         hold(kOtherStockAccount, "600519", "贵州茅台", 460);
-        openOn(kTradingStockAccount);
-        QTRY_VERIFY2(shownQuantity("600519") == 100, "the holdings are shown");
-        m_held.insert(kHeldPositionsPath);
-        recordTrade(1, "600519", "100");
-        QTRY_VERIFY2(rig().server().heldCount() >= 1, "the holdings are asked for after the buy");
-        clickAction(1);
+        clickSellDuringTheReloadAfterABuy();
         verifyTheBarWaits(1);
 
         QTest::mouseClick(rig().accountButton(kOtherStockAccount), Qt::LeftButton);
