@@ -321,10 +321,12 @@ private slots:
               "bytes of file)",
               large.name, makingMs, readingMs, double(rise) / kMiB, qint64(bytes.size()));
 #if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow and quarantine are counted with the reading's own memory");
+        // The sanitizers' shadow and quarantine rise with the reading's own memory: there the case checks
+        // what was read, and the ordinary build its memory.
+        return;
 #endif
         if (!peak.isAvailable())
-            QSKIP("this kernel does not let the process reset its peak resident memory");
+            VORNIC_SKIP_LACKING("a kernel that lets a process reset its peak resident memory");
         const qint64 whole = qint64(large.wholeBytesPerPixel * kLargeSide.width() * kLargeSide.height());
         const qint64 bound = picture->sizeInBytes() + whole + 16 * kMiB;
         QVERIFY2(rise <= bound,
@@ -365,10 +367,12 @@ private slots:
             QCOMPARE(picture->size(), QSize(1920, 1));
         qInfo("read in %lld ms; resident memory rose %.1f MiB while it was read", readingMs, double(rise) / kMiB);
 #if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow and quarantine are counted with the reading's own memory");
+        // The sanitizers' shadow and quarantine rise with the reading's own memory: there the case checks
+        // what was read, and the ordinary build its memory.
+        return;
 #endif
         if (!peak.isAvailable())
-            QSKIP("this kernel does not let the process reset its peak resident memory");
+            VORNIC_SKIP_LACKING("a kernel that lets a process reset its peak resident memory");
         QVERIFY2(rise <= 16 * kMiB, qPrintable(QStringLiteral("rose %1 MiB").arg(rise / kMiB)));
     }
 

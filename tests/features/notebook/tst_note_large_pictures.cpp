@@ -357,10 +357,12 @@ private slots:
         }
         qInfo("resident memory rose %.1f MiB while the note's pictures were read", double(rise) / 1048576);
 #if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow and quarantine are counted with the reading's own memory");
+        // The sanitizers' shadow and quarantine rise with the reading's own memory: there the case checks
+        // what was read, and the ordinary build its memory.
+        return;
 #endif
         if (!peak.isAvailable())
-            QSKIP("this kernel does not let the process reset its peak resident memory");
+            VORNIC_SKIP_LACKING("a kernel that lets a process reset its peak resident memory");
         const qint64 shown = 6 * qint64(1080) * 1080 * 4;
         const qint64 bound = PictureMemory::budget + shown + 96 * 1048576;
         QVERIFY2(rise <= bound, qPrintable(QStringLiteral("rose %1 MiB, bound %2 MiB")
