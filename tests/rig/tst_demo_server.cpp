@@ -1,15 +1,29 @@
+#include "app_simple/services/api_service.h"
+#include "core/config/app_config.h"
+#include "core/network/diary_image_server.h"
+#include "core/network/shared_http_client.h"
+#include "core/utils/storage_utils.h"
+#include "shared/rich_text/diary_image_picker.h"
+#include "shared/rich_text/diary_image_urls.h"
+#include "shared/rich_text/rich_text_controller.h"
 #include "support/child_report.h"
+#include "support/floating_notes.h"
+#include "support/large_pictures.h"
+#include "support/storage_test_env.h"
 #include "support/test_main.h"
 #include "support/test_zip.h"
 #include "support/zone_scope.h"
 
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -19,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +92,8 @@ private slots:
     void fundTrades_runOverSeveralPages();
     void fundSubscriptionAndRedemption_areBookedAtTheirNav();
     void uploadedPicture_isServedAtItsAddressOnly();
+    void notePicture_ofEveryKindTheProgramSendsIsTaken_data();
+    void notePicture_ofEveryKindTheProgramSendsIsTaken();
     void quoteChart_drawsTheStockOfTheCodeWithoutALogin_data();
     void quoteChart_drawsTheStockOfTheCodeWithoutALogin();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
@@ -724,6 +741,97 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
     QSignalSpy(served.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
+}
+
+void TestDemoServer::notePicture_ofEveryKindTheProgramSendsIsTaken_data()
+{
+    using LargePictures::Quarters;
+    const Quarters quarters{QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),
+                            QColor(220, 220, 60)};
+    const QSize small(64, 48);
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("servedAs");
+    // Up to 1 MiB a picture goes as it is, of whatever kind the file picker offers or the clipboard holds.
+    const QByteArray bmp = LargePictures::bmpInQuarters(small, quarters, 24);
+    QTest::newRow("a BMP picked") << "picked"
+                                  << "图.bmp" << bmp << QByteArray("image/bmp");
+    QTest::newRow("a BMP pasted, named .png") << "pasted"
+                                              << "" << bmp << QByteArray("image/bmp");
+    QTest::newRow("a PNG picked") << "picked"
+                                  << "a.png"
+                                  << LargePictures::pngInQuarters(small, quarters,
+                                                                  LargePictures::PngLayout::Rgb8)
+                                  << QByteArray("image/png");
+    QTest::newRow("a JPEG picked") << "picked"
+                                   << "a.JPEG" << LargePictures::jpegInQuarters(small, quarters, false)
+                                   << QByteArray("image/jpeg");
+    QTest::newRow("a GIF picked") << "picked"
+                                  << "a.gif" << LargePictures::gifInQuarters(small, quarters, false)
+                                  << QByteArray("image/gif");
+    QTest::newRow("a WebP picked") << "picked"
+                                   << "a.webp" << LargePictures::lossyWebpInQuarters(small, quarters)
+                                   << QByteArray("image/webp");
+    // Over 1 MiB it goes as a JPEG.
+    QTest::newRow("a BMP over 1 MiB picked")
+        << "picked"
+        << "大图.bmp" << LargePictures::bmpInQuarters(QSize(800, 600), quarters, 24)
+        << QByteArray("image/jpeg");
+}
+
+// Mend: a BMP of 1 MiB or less, picked with the file picker, was refused by the demo ("只能上传 PNG、JPG、GIF
+// 或 WebP 图片") and the user saw "图片上传失败". Given the program signed in to the demo, when a picture of
+// any kind it sends is picked or pasted into a note, then it goes into the note and the demo serves it at
+// its address, as the type its bytes are.
+void TestDemoServer::notePicture_ofEveryKindTheProgramSendsIsTaken()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, servedAs);
+    StorageTestEnv storage;
+    storage.start();
+    await(StorageUtils::saveToken(signIn(demoPassword)));
+    AppConfig config = AppConfig::defaults();
+    config.serverOrigin = m_origin;
+    AppConfig::setCurrent(config);
+    SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    QWidget page;
+    page.resize(800, 600);
+    page.show();
+    QObject owner;
+    auto *controller = new RichTextController(&owner);
+    QTemporaryDir folder;
+    const auto clipboardCleared = qScopeGuard([] { QGuiApplication::clipboard()->clear(); });
+
+    if (way == "picked") {
+        const QString path = folder.filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        await(DiaryImagePicker::insertPickedFile(ApiService().diaryImageServer(), &page, controller, path));
+    } else {
+        auto *offered = new QMimeData;
+        offered->setData("image/bmp", bytes);
+        QGuiApplication::clipboard()->setMimeData(offered);
+        QVERIFY(await(
+            DiaryImagePicker::pasteImageFromClipboard(ApiService().diaryImageServer(), &page, controller)));
+    }
+
+    const QStringList notices = FloatingNotes::shown(&page);
+    QVERIFY2(notices == QStringList{QStringLiteral("图片已插入")}, qPrintable(notices.join(u'\n')));
+    const QStringList addresses = DiaryImageUrls::extractImageUrlsFromDelta(controller->content());
+    QCOMPARE(addresses.size(), 1);
+    std::unique_ptr<QNetworkReply> served(m_manager.get(QNetworkRequest(QUrl(addresses.first()))));
+    QSignalSpy(served.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
+    QCOMPARE(served->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(served->header(QNetworkRequest::ContentTypeHeader).toByteArray(), servedAs);
+    const QByteArray body = served->readAll();
+    if (bytes.size() <= 1024 * 1024)
+        QCOMPARE(body, bytes);
+    else
+        QVERIFY(body.startsWith("\xff\xd8\xff") && body.size() < bytes.size());
 }
 
 void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin_data()

@@ -136,6 +136,14 @@ RichTextController *controllerWith(const QString &text, QObject *parent)
     return controller;
 }
 
+// Another program's 9 x 9 picture on the clipboard under `type`, in the format the type names (image/tiff,
+// image/x-png, image/x-ms-bmp).
+OtherProgramsClipboard *otherProgramsSmallPicture(const QString &type)
+{
+    const char *format = type.endsWith("tiff") ? "TIFF" : type.endsWith("png") ? "PNG" : "BMP";
+    return new OtherProgramsClipboard(type, encoded(flat(9, 9), format));
+}
+
 void setClipboard(QMimeData *data)
 {
     QGuiApplication::clipboard()->setMimeData(data);
@@ -329,7 +337,9 @@ private slots:
         // The bytes are what a bitmap of another program is made from here: taken as they are.
         QTest::newRow("bitmap and PNG data: the PNG data") << "bitmap+png" << true;
         QTest::newRow("another program's picture: its PNG") << "other program" << true;
-        QTest::newRow("a TIFF of another program, made a PNG") << "other program tiff" << true;
+        // Bytes of a type a note does not take are not decoded here either: the readers read or refuse them.
+        QTest::newRow("a TIFF of another program: its bytes as they are") << "other program tiff" << true;
+        QTest::newRow("another program's picture type without bytes") << "other program, no bytes" << false;
         QTest::newRow("a .JPG file") << "jpg file" << true;
         QTest::newRow("bitmap and a .JPG file: the bitmap") << "bitmap+jpg file" << true;
         QTest::newRow("a PDF file") << "pdf file" << false;
@@ -346,9 +356,12 @@ private slots:
         const QByteArray png = encoded(flat(5, 5), "PNG");
         const QByteArray jpg = encoded(flat(7, 7), "JPEG");
         const QByteArray tiff = encoded(flat(6, 4), "TIFF");
-        QMimeData *data = offered == "other program"        ? new OtherProgramsClipboard("image/png", png)
-                          : offered == "other program tiff" ? new OtherProgramsClipboard("image/tiff", tiff)
-                                                            : new QMimeData;
+        OtherProgramsClipboard *other
+            = offered == "other program"             ? new OtherProgramsClipboard("image/png", png)
+              : offered == "other program tiff"      ? new OtherProgramsClipboard("image/tiff", tiff)
+              : offered == "other program, no bytes" ? new OtherProgramsClipboard("image/tiff", {})
+                                                     : nullptr;
+        QMimeData *data = other ? other : new QMimeData;
         if (offered.contains("bitmap"))
             data->setImageData(bitmap);
         if (offered.contains("png"))
@@ -366,12 +379,17 @@ private slots:
         const std::optional<ClipboardImageBytes> read = await(ClipboardImage::getClipboardImageBytes());
 
         QCOMPARE(read.has_value(), picture);
+        if (other)
+            QCOMPARE(other->bitmapsDecodedOnTheWindowsThread(), 0);
+        if (!read)
+            return;
+        QCOMPARE(read->ofAnotherType, offered == "other program tiff");
         if (offered.contains("png") || offered == "other program")
             QCOMPARE(read->bytes, png);
         else if (offered.contains("bitmap"))
             QCOMPARE(decodedSize(read->bytes), QSize(20, 10));
         else if (offered == "other program tiff")
-            QCOMPARE(decodedSize(read->bytes), QSize(6, 4));
+            QCOMPARE(read->bytes, tiff);
         else if (offered == "jpeg" || offered == "jpg file")
             QCOMPARE(read->bytes, jpg);
     }
@@ -577,6 +595,15 @@ private slots:
         QTest::newRow("noise offered as PNG") << "noise" << true << "剪贴板中的内容不是图片，没有上传" << 0;
         QTest::newRow("a png claiming 60000 x 60000")
             << "bomb" << true << "剪贴板中的图片尺寸过大，没有上传" << 0;
+        // Another program's picture under a type of its own: read by the project's readers when they know
+        // its kind, else refused unread by Qt.
+        QTest::newRow("a TIFF of another program")
+            << "image/tiff" << true
+            << "剪贴板中的图片格式不受支持（仅支持 PNG、JPG、GIF、WebP、BMP），没有上传" << 0;
+        QTest::newRow("a PNG of another program under another type")
+            << "image/x-png" << true << "图片已插入" << 1;
+        QTest::newRow("a BMP of another program under another type")
+            << "image/x-ms-bmp" << true << "图片已插入" << 1;
     }
 
     void clipboardLimitsAndFailures()
@@ -585,7 +612,7 @@ private slots:
         QFETCH(bool, dealtWith);
         QFETCH(QString, notice);
         QFETCH(int, uploads);
-        auto *data = new QMimeData;
+        QMimeData *data = offered.startsWith("image/") ? otherProgramsSmallPicture(offered) : new QMimeData;
         if (offered == "text")
             data->setText("复制的文字");
         else if (offered == "refused")
@@ -594,7 +621,7 @@ private slots:
             data->setData("image/png", noiseBytes(20000, 8));
         else if (offered == "bomb")
             data->setData("image/png", LargePictures::pngClaiming(QSize(60000, 60000)));
-        else
+        else if (offered.contains("MiB"))
             data->setData("image/png", pictureOfSize(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB));
         setClipboard(data);
         if (offered == "refused")

@@ -32,27 +32,23 @@ bool hasPictureExtension(const QString &path)
 // The types of encoded picture taken as they are, in this order: the formats a note's picture may have.
 const char *const kEncodedPictureTypes[] = {"image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp"};
 
-// What the clipboard offers as a picture: its bytes, as they are or still to be made a PNG of (a bitmap
-// copied in this program, or a picture of a type a note does not take, such as TIFF).
+// What the clipboard offers as a picture: its bytes, taken as they are, or a bitmap copied in this
+// program, still to be made a PNG of.
 struct OfferedPicture
 {
     QByteArray bytes;
     QImage bitmap;
-    bool asIs = true;
+    // The bytes came under a picture type a note does not take (TIFF, an icon ...).
+    bool ofAnotherType = false;
 };
 
-// Runs on a worker: the bitmap, or the picture in `bytes`, as PNG; empty when it cannot be made.
+// Runs on a worker: the bitmap as PNG; empty when it cannot be made.
 QByteArray convertedToPng(const OfferedPicture &offered)
 {
-    QImage bitmap = offered.bitmap;
-    if (bitmap.isNull())
-        bitmap = QImage::fromData(offered.bytes);
-    if (bitmap.isNull())
-        return {};
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!bitmap.save(&buffer, "PNG"))
+    if (!offered.bitmap.save(&buffer, "PNG"))
         return {};
     return png;
 }
@@ -83,23 +79,28 @@ std::optional<QByteArray> encodedPictureOf(const QMimeData *data)
 }
 
 // A bitmap, taken without decoding anything here. Another program's bitmap is bytes of some picture
-// type (QMimeData::imageData() would decode them on this thread): those bytes are taken. This program's
-// own is a QImage already, which costs a reference.
+// type: those bytes are taken as they are, for the project's readers to read within their bounds or to
+// refuse (Qt would decode a TIFF of any size, and QMimeData::imageData() would do it on this thread).
+// This program's own is a QImage already, which costs a reference; another program's is never asked for.
 std::optional<OfferedPicture> bitmapOf(const QMimeData *data)
 {
     if (!data->hasImage())
         return std::nullopt;
+    bool offersBytes = false;
     for (const QString &type : data->formats()) {
         if (!type.startsWith(QStringLiteral("image/")))
             continue;
+        offersBytes = true;
         QByteArray bytes = data->data(type);
         if (!bytes.isEmpty())
-            return OfferedPicture{std::move(bytes), {}, false};
+            return OfferedPicture{std::move(bytes), {}, true};
     }
+    if (offersBytes)
+        return std::nullopt;
     QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return std::nullopt;
-    return OfferedPicture{{}, std::move(image), false};
+    return OfferedPicture{{}, std::move(image)};
 }
 
 std::optional<QByteArray> firstPictureFileOf(const QMimeData *data)
@@ -122,11 +123,11 @@ std::optional<OfferedPicture> offeredPicture(const QMimeData *data)
     if (!data)
         return std::nullopt;
     if (std::optional<QByteArray> encoded = encodedPictureOf(data))
-        return OfferedPicture{std::move(*encoded), {}, true};
+        return OfferedPicture{std::move(*encoded), {}};
     if (std::optional<OfferedPicture> bitmap = bitmapOf(data))
         return bitmap;
     if (std::optional<QByteArray> file = firstPictureFileOf(data))
-        return OfferedPicture{std::move(*file), {}, true};
+        return OfferedPicture{std::move(*file), {}};
     return std::nullopt;
 }
 #else
@@ -190,8 +191,8 @@ QCoro::Task<std::optional<ClipboardImageBytes>> ClipboardImage::getClipboardImag
     const std::optional<OfferedPicture> offered = offeredPicture(QGuiApplication::clipboard()->mimeData());
     if (!offered)
         co_return std::nullopt;
-    if (offered->asIs)
-        co_return ClipboardImageBytes{offered->bytes};
+    if (offered->bitmap.isNull())
+        co_return ClipboardImageBytes{offered->bytes, offered->ofAnotherType};
     QCoro::Task<std::optional<ClipboardImageBytes>> converting = convertedAside(*offered);
     const std::optional<ClipboardImageBytes> converted = co_await converting;
     co_return converted;

@@ -58,6 +58,10 @@ const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图�
                                 QStringLiteral("剪贴板中的图片尺寸过大，没有上传"),
                                 QStringLiteral("剪贴板中的图片不完整，没有上传"),
                                 QStringLiteral("粘贴图片失败: ")};
+// Bytes another program offered under a picture type a note does not take, in which the readers found no
+// kind of theirs: a picture, but not one a note may hold.
+const QString kPastedOfAnotherType
+    = QStringLiteral("剪贴板中的图片格式不受支持（仅支持 PNG、JPG、GIF、WebP、BMP），没有上传");
 
 // Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture, or
 // a picture too large to decode, are refused before anything is sent; a picture whose note was closed
@@ -127,8 +131,11 @@ QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer ser
         FloatingNote::showAlone(context, QStringLiteral("剪贴板图片过大（超过10MB）"), kNoticeTime);
         co_return true;
     }
-    co_await uploadAndInsert(server, context, controller, picture->bytes, clipboardFileName(Clock::nowMsecs()),
-                             kPastedData);
+    PictureSource source = kPastedData;
+    if (picture->ofAnotherType)
+        source.notAPicture = kPastedOfAnotherType;
+    co_await uploadAndInsert(server, context, controller, picture->bytes,
+                             clipboardFileName(Clock::nowMsecs()), source);
     co_return true;
 }
 

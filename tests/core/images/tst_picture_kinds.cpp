@@ -397,6 +397,60 @@ private slots:
         }
     }
 
+    void runLengthCodesLeaveWhatTheyPassOverTransparent_data()
+    {
+        QTest::addColumn<int>("bitsPerPixel");
+        QTest::addColumn<QByteArray>("codes");
+        // Top row first, a character a pixel: '.' transparent, a hex digit d the grey d * 17 of the table.
+        QTest::addColumn<QStringList>("rows");
+        const QStringList passedOver{"55..", "..4.", "3...", "1..2"};
+        const QStringList nothing{"....", "....", "....", "...."};
+        for (const int bits : {8, 4}) {
+            // The code of grey d * 17: its index, twice over in a byte of 4 bits.
+            const auto grey = [bits](int digit) { return bits == 4 ? digit << 4 | digit : digit * 17; };
+            // Stored bottom row first.
+            const QByteArray codes = bytesOf({
+                1, grey(1), 0, 2, 2, 0, 1, grey(2), 0, 0, // a pixel, a move right over two, a pixel, its end
+                1, grey(3), 0, 2, 1, 1,                   // a pixel, a move one right and one row on
+                1, grey(4), 0, 0,                         // a pixel, the end of the row
+                2, grey(5), 0, 1,                         // two pixels, the end of the picture
+            });
+            QTest::addRow("%d bits: moves, ends of rows, the end", bits) << bits << codes << passedOver;
+            QTest::addRow("%d bits: ended at once", bits) << bits << bytesOf({0, 1}) << nothing;
+        }
+    }
+
+    // Given a run-length BMP whose codes move over pixels, end rows early and end the picture early, when
+    // it is read at its own size, then every pixel they pass over is transparent and every pixel written
+    // is its colour of the table, opaque.
+    void runLengthCodesLeaveWhatTheyPassOverTransparent()
+    {
+        QFETCH(int, bitsPerPixel);
+        QFETCH(QByteArray, codes);
+        QFETCH(QStringList, rows);
+        const QSize size(4, 4);
+
+        const std::expected<QImage, PictureBytes::Refusal> picture
+            = PictureBytes::read(LargePictures::bmpRunLengthCoded(size, bitsPerPixel, codes), size);
+
+        QVERIFY2(picture.has_value(), picture ? "" : qPrintable(refusalName(picture.error())));
+        QCOMPARE(picture->size(), size);
+        QStringList seen;
+        for (int y = 0; y < size.height(); ++y) {
+            QString row;
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb pixel = picture->pixel(x, y);
+                const bool grey = qAlpha(pixel) == 255 && qRed(pixel) % 17 == 0
+                                  && qRed(pixel) == qGreen(pixel) && qRed(pixel) == qBlue(pixel);
+                row += qAlpha(pixel) == 0 ? QChar(u'.')
+                       : grey             ? QString::number(qRed(pixel) / 17, 16).at(0)
+                                          : QChar(u'?');
+            }
+            seen.append(row);
+        }
+        QCOMPARE(seen.join(u'/'), rows.join(u'/'));
+    }
+
     // Run as a program of its own by the next case: prints what each picture read gives.
     void printsThePixelsOfEveryKind()
     {

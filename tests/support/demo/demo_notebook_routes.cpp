@@ -23,18 +23,21 @@ const QString picturePrefix = QStringLiteral("/uploads/diary/");
 constexpr qsizetype largestPicture = 10 * 1024 * 1024;
 constexpr qsizetype picturesKept = 50;
 
-// The picture types a note may embed, by file name ending.
-QByteArray pictureType(const QString &fileName)
+// The type of a picture a note may embed, by the signature its bytes start with: every kind the program
+// sends (PNG, JPEG, GIF, WebP, BMP). The name tells nothing: a pasted picture is named ".png" whatever its
+// bytes are, and the journal server's upload names no kind either.
+QByteArray pictureType(const QByteArray &bytes)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("png"))
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return "image/png";
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+    if (bytes.startsWith("\xff\xd8\xff"))
         return "image/jpeg";
-    if (suffix == QLatin1String("gif"))
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
         return "image/gif";
-    if (suffix == QLatin1String("webp"))
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
         return "image/webp";
+    if (bytes.startsWith("BM"))
+        return "image/bmp";
     return {};
 }
 
@@ -212,9 +215,9 @@ FakeReply DemoNotebookRoutes::uploadPicture(const RecordedRequest &request)
     const auto file = DemoMultipart::file(request);
     if (!file || file->bytes.isEmpty())
         return DemoRouter::refused(QStringLiteral("请选择要上传的图片"));
-    const QByteArray type = pictureType(file->fileName);
+    const QByteArray type = pictureType(file->bytes);
     if (type.isEmpty())
-        return DemoRouter::refused(QStringLiteral("只能上传 PNG、JPG、GIF 或 WebP 图片"));
+        return DemoRouter::refused(QStringLiteral("只能上传 PNG、JPG、GIF、WebP 或 BMP 图片"));
     if (file->bytes.size() > largestPicture)
         return DemoRouter::refused(QStringLiteral("图片不能超过10MB"));
     if (m_pictures.size() >= picturesKept)
