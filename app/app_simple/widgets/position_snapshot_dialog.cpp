@@ -447,8 +447,8 @@ void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot, SavedRow
     m_editorBatches->start();
 }
 
-// A row the user adds, or one read from his screenshot, is always shown: it goes after the rows on screen
-// and before those kept.
+// A row the user adds is always shown, at once: it goes after the rows on screen and before those still to
+// come or kept.
 void PositionSnapshotDialog::appendShownRow(SnapshotRow row)
 {
     m_rows.insert(m_editors.size(), std::move(row));
@@ -485,26 +485,35 @@ void PositionSnapshotDialog::makeEditor()
     editor->show();
 }
 
-// The rows of the next `count` kept positions while there is room for them, a batch now and a batch per turn
-// after: the user sees and edits the first while the others are made. Whether any is still to get a row.
+// The row of the first position that has none, which leaves the kept ones.
+void PositionSnapshotDialog::makeFirstWaitingEditor()
+{
+    m_keptTyped.removeFirst();
+    makeEditor();
+    if (m_recognisedWaiting > 0)
+        --m_recognisedWaiting;
+}
+
+// The rows of the next `count` recognised or kept positions while there is room for them, a batch now and a
+// batch per turn after: the user sees and edits the first while the others are made. Whether any is still
+// to get a row.
 bool PositionSnapshotDialog::makeWaitingEditors(qsizetype count)
 {
     const qsizetype batch = std::min(waitingEditors(), count);
     if (batch == 0)
         return false;
-    for (qsizetype made = 0; made < batch; ++made) {
-        m_keptTyped.removeFirst();
-        makeEditor();
-    }
+    for (qsizetype made = 0; made < batch; ++made)
+        makeFirstWaitingEditor();
     m_keptFigures.reset();
     refresh();
     return waitingEditors() > 0;
 }
 
-// How many kept rows are still to get a row of their own: a kept row waits only while there is room.
+// How many positions are still to get a row of their own: a recognised one always, a kept one only while
+// there is room.
 qsizetype PositionSnapshotDialog::waitingEditors() const
 {
-    return std::max<qsizetype>(0, std::min(m_rows.size(), maxRows) - m_editors.size());
+    return std::max({m_recognisedWaiting, std::min(m_rows.size(), maxRows) - m_editors.size(), qsizetype(0)});
 }
 
 void PositionSnapshotDialog::addRow()
@@ -524,10 +533,8 @@ void PositionSnapshotDialog::removeRow(SnapshotRowEditor *editor)
     m_keptFigures.reset();
     editor->hide();
     editor->deleteLater();
-    if (m_rows.size() > m_editors.size() && m_editors.size() < maxRows) {
-        m_keptTyped.removeFirst();
-        makeEditor();
-    }
+    if (m_rows.size() > m_editors.size() && m_editors.size() < maxRows)
+        makeFirstWaitingEditor();
     refresh();
 }
 
@@ -602,15 +609,19 @@ void PositionSnapshotDialog::removeAllRows()
     m_editors.clear();
     m_rows.clear();
     m_keptTyped.clear();
+    m_recognisedWaiting = 0;
     m_keptFigures.reset();
 }
 
-// Recognised stocks are added after the rows there are (see showImageRecognizeDialog); nothing is
-// merged. Their figures are put as their fields keep them, so that a cost read with four decimals is
-// neither refused on saving nor counted as no figure.
+// Recognised stocks are added after the rows on screen and the recognised ones still to come, before the
+// saved ones still to come or kept (see showImageRecognizeDialog); nothing is merged. Their rows come a
+// batch now and a batch per turn. Their figures are put as their fields keep them, so that a cost read with
+// four decimals is neither refused on saving nor counted as no figure.
 void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
 {
     QStringList codes;
+    QList<SnapshotRow> recognised;
+    QList<SnapshotRows::Typed> typed;
     for (const QJsonObject &position : holdings.positions) {
         const QString code = plainText(position.value(QStringLiteral("stockCode")));
         const QString name = plainText(position.value(QStringLiteral("stockName")));
@@ -618,9 +629,16 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
         const QString cost = SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")));
         SnapshotRow row = SnapshotRow::make(code, name, quantity, cost);
         row.displayText = name.isEmpty() ? code : name + QStringLiteral(" (") + code + u')';
-        appendShownRow(std::move(row));
+        typed.append(SnapshotRows::typed(row));
+        recognised.append(std::move(row));
         codes.append(code);
     }
+    const qsizetype at = m_editors.size() + m_recognisedWaiting;
+    m_rows = m_rows.first(at) + recognised + m_rows.sliced(at);
+    m_keptTyped = m_keptTyped.first(m_recognisedWaiting) + typed + m_keptTyped.sliced(m_recognisedWaiting);
+    m_recognisedWaiting += recognised.size();
+    m_keptFigures.reset();
+    m_editorBatches->start();
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
         m_totalAsset->setText(FilledFigure::text(holdings.totalAsset, 2, FilledFigure::Zeros::Kept));
     m_error = RecognitionLimit::droppedText(holdings.dropped);

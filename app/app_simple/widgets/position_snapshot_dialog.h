@@ -35,7 +35,8 @@ struct RecognizedHoldings;
 // behind a line that counts them, count in the cards and are sent with a save. A removed row makes room
 // for the first kept one. The saved positions are read off the window's thread, and their rows made
 // `rowsPerTurn` at a time, one batch per turn of the event loop: reading them and making every row at
-// once held the window's thread close to half a second.
+// once held the window's thread close to half a second. A recognition's rows are made the same way, the
+// first at once.
 class PositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -88,6 +89,7 @@ private:
     void applySnapshot(const QJsonObject &snapshot, SavedRows saved);
     void appendShownRow(SnapshotRow row);
     void makeEditor();
+    void makeFirstWaitingEditor();
     bool makeWaitingEditors(qsizetype count);
     qsizetype waitingEditors() const;
     void addRow();
@@ -129,6 +131,9 @@ private:
     // The figures of the kept rows (those after the rows on screen), read once as they are kept: they
     // cannot be edited, and reading tens of thousands of texts at each quote answer held the window.
     QList<SnapshotRows::Typed> m_keptTyped;
+    // How many of the rows after those on screen were recognised and still wait for their rows: they get
+    // them whatever the room, as a recognised row always does.
+    qsizetype m_recognisedWaiting = 0;
     // The kept rows' part of the cards; none until worked out after the kept rows last changed.
     std::optional<CardFigures> m_keptFigures;
     Earlier m_earlier = Earlier::Loading;

@@ -4,6 +4,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
+#include "support/after_first_shown.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 #include "support/test_pictures.h"
@@ -63,6 +64,9 @@ public:
     virtual void recognise(const QString &picture) = 0;
     // Quantity and cost, or amount and profit, of each recognised row in order.
     virtual QList<QLineEdit *> figureFields() const = 0;
+    // The name of a recognised row's widget, and how many of them have been made.
+    virtual QString rowName() const = 0;
+    virtual qsizetype rowsMade() const = 0;
     virtual QStringList cards() const = 0;
     virtual void save() = 0;
     // The rows the save sent, in the request's own form; empty when nothing was sent.
@@ -117,6 +121,9 @@ public:
         }
         return fields;
     }
+
+    QString rowName() const override { return QStringLiteral("snapshotRow"); }
+    qsizetype rowsMade() const override { return m_dialog->findChildren<QWidget *>(rowName()).size(); }
 
     QStringList cards() const override
     {
@@ -186,6 +193,10 @@ public:
         return fields;
     }
 
+    QString rowName() const override { return QStringLiteral("fundSnapshotRow"); }
+    // Every card but the empty one the dialog starts with.
+    qsizetype rowsMade() const override { return m_dialog->rows().size() - 1; }
+
     QStringList cards() const override
     {
         return {ShownWidgets::labelText(m_dialog, QStringLiteral("totalMarketValue")),
@@ -227,6 +238,8 @@ private slots:
 
     void recognisedFiguresAreSummedAndSavedAsTheirFieldsKeepThem_data();
     void recognisedFiguresAreSummedAndSavedAsTheirFieldsKeepThem();
+    void recognisedRowsComeABatchPerTurn_data();
+    void recognisedRowsComeABatchPerTurn();
 
 private:
     ImportDialogRig m_rig;
@@ -337,6 +350,74 @@ void TestSnapshotRecognisedFigures::recognisedFiguresAreSummedAndSavedAsTheirFie
     }
     QTRY_COMPARE(driver->message(), refusal);
     QCOMPARE(driver->sentRows(), QJsonArray());
+}
+
+void TestSnapshotRecognisedFigures::recognisedRowsComeABatchPerTurn_data()
+{
+    QTest::addColumn<SnapshotKind>("dialog");
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("stock: waits") << SnapshotKind::Stock << false;
+    QTest::newRow("stock: saves at once") << SnapshotKind::Stock << true;
+    QTest::newRow("fund: waits") << SnapshotKind::Fund << false;
+    QTest::newRow("fund: saves at once") << SnapshotKind::Fund << true;
+}
+
+// Given a recognition of two hundred holdings, then the first rows are made and shown at once and the
+// others come over later turns, the cards summing every holding from the start; a save pressed before they
+// have all come sends every holding, in order.
+void TestSnapshotRecognisedFigures::recognisedRowsComeABatchPerTurn()
+{
+    QFETCH(SnapshotKind, dialog);
+    QFETCH(bool, saveAtOnce);
+    const int count = 200;
+    const bool stock = dialog == SnapshotKind::Stock;
+    QJsonArray recognised;
+    for (int index = 0; index < count; ++index) {
+        const QString name = QStringLiteral("持仓%1").arg(index);
+        recognised.append(stock ? stockHolding(QString::number(600000 + index), name, 100, 10)
+                                : fundHolding(QString::number(100000 + index), name, 1000 + index, 1));
+    }
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", recognised}}));
+    std::unique_ptr<SnapshotDriver> driver;
+    if (stock)
+        driver = std::make_unique<StockSnapshotDriver>(m_rig);
+    else
+        driver = std::make_unique<FundSnapshotDriver>(m_rig);
+    driver->open();
+    if (QTest::currentTestFailed())
+        return;
+    qsizetype madeAtFirst = -1;
+    QStringList cardsAtFirst;
+    AfterFirstShown firstShown(driver->rowName(), [&] {
+        madeAtFirst = driver->rowsMade();
+        cardsAtFirst = driver->cards();
+        if (saveAtOnce)
+            driver->save();
+    });
+
+    driver->recognise(m_rig.file(QStringLiteral("holdings.png"), TestPictures::encoded("PNG")));
+
+    QTRY_VERIFY2(firstShown.looked(), "no recognised row was shown");
+    QVERIFY2(madeAtFirst > 0 && madeAtFirst < count, qPrintable(QString::number(madeAtFirst)));
+    // 200 x 100 x 10, or the amounts 1000 to 1199 and a profit of 1 each.
+    QCOMPARE(cardsAtFirst.constFirst(), stock ? QStringLiteral("¥ 200000.00") : QStringLiteral("¥ 219900.00"));
+    if (!saveAtOnce) {
+        QTRY_COMPARE(driver->rowsMade(), count);
+        QTRY_VERIFY(driver->figureFields().constLast()->isVisible());
+        QCOMPARE(driver->figureFields().constLast()->text(), stock ? QStringLiteral("10") : QStringLiteral("1"));
+        return;
+    }
+    QTRY_COMPARE(driver->sentRows().size(), count);
+    QJsonArray expected;
+    for (const QJsonValue &holding : std::as_const(recognised)) {
+        QJsonObject sent = holding.toObject();
+        if (!stock)
+            sent = QJsonObject{{"stockCode", sent["stockCode"]}, {"stockName", sent["stockName"]},
+                               {"amount", sent["amount"]}, {"profit", sent["profit"]}};
+        expected.append(sent);
+    }
+    QCOMPARE(driver->sentRows(), expected);
 }
 
 VORNIC_TEST_MAIN(TestSnapshotRecognisedFigures)

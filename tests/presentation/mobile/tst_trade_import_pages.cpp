@@ -7,6 +7,7 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/rules/fund_code_check.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "support/after_first_shown.h"
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -359,6 +361,94 @@ private slots:
         QCOMPARE(fund ? static_cast<MobileFundTradeImportPage *>(page)->rowCount()
                       : static_cast<MobileStockTradeImportPage *>(page)->rowCount(),
                  200);
+    }
+
+    void recognisedRowsComeAFewPerTurn_data()
+    {
+        QTest::addColumn<bool>("fund");
+        QTest::addColumn<QString>("then"); // what the user does once the first rows show
+        QTest::addColumn<int>("brokenRow"); // a trade recognised without its price or NAV; -1 for none
+        QTest::addColumn<QString>("refusal");
+        for (const bool fund : {false, true}) {
+            const QByteArray kind = fund ? "fund: " : "stock: ";
+            QTest::newRow(kind + "waits") << fund << "wait" << -1 << QString();
+            QTest::newRow(kind + "imports at once") << fund << "import" << -1 << QString();
+            QTest::newRow(kind + "imports at once, a late trade broken")
+                << fund << "import" << 149
+                << (fund ? QStringLiteral("第 150 行净值必须大于 0") : QStringLiteral("第 150 行成交价格必须大于 0"));
+            QTest::newRow(kind + "closes") << fund << "close" << -1 << QString();
+        }
+    }
+
+    // Given an answer of two hundred trades, then the first rows are made and shown at once and the others
+    // come over later turns, every trade counted from the start. An import pressed before they have all come
+    // sends every trade in order, or names the first it refuses, made or not; a page closed makes no more.
+    void recognisedRowsComeAFewPerTurn()
+    {
+        QFETCH(bool, fund);
+        QFETCH(QString, then);
+        QFETCH(int, brokenRow);
+        QFETCH(QString, refusal);
+        const int count = 200;
+        QJsonArray records;
+        for (int index = 0; index < count; ++index) {
+            const double figure = index == brokenRow ? 0 : 1.25;
+            records.append(fund ? record("申购", "2024-05-06", {{"navPrice", figure}, {"tradeAmount", 100 + index}})
+                                : record("买入", "2024-05-06", {{"tradePrice", figure}, {"tradeQuantity", 100 + index}}));
+        }
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
+                                FakeReply::envelope(QJsonObject{{"records", records}}));
+        const QString rowName = fund ? QStringLiteral("fundTradeRow") : QStringLiteral("stockTradeRow");
+        QWidget *page = fund ? static_cast<QWidget *>(fundPage()) : stockPage();
+        const QPointer<QWidget> kept(page);
+        OpenPage open(m_rig.window.get(), page);
+        QVERIFY(QTest::qWaitForWindowExposed(page->window()));
+        const auto made = [&] { return kept ? kept->findChildren<QWidget *>(rowName).size() : -1; };
+        const ClientReplies replies;
+        qsizetype madeAtFirst = -1;
+        QString summaryAtFirst;
+        AfterFirstShown firstShown(rowName, [&] {
+            madeAtFirst = made();
+            summaryAtFirst = ImportDialogRig::shown(page, "summary");
+            if (then == u"import")
+                ImportDialogRig::click(ImportDialogRig::button(page, QStringLiteral("确认导入")));
+            else if (then == u"close")
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+        });
+
+        recognise(page);
+
+        QTRY_VERIFY2(firstShown.looked(), "no recognised row was shown");
+        QVERIFY2(madeAtFirst > 0 && madeAtFirst < count, qPrintable(QString::number(madeAtFirst)));
+        if (!fund)
+            QCOMPARE(summaryAtFirst, QStringLiteral("共 200 条记录  买入 200  卖出 0  分红 0"));
+        if (then == u"wait") {
+            QTRY_COMPARE(made(), count);
+            const QWidget *first = page->findChild<QWidget *>(rowName);
+            QTRY_VERIFY(first->isVisible());
+            const QWidget *view = page->findChild<QScrollArea *>(QStringLiteral("rowList"))->viewport();
+            QVERIFY(view->rect().contains(QRect(first->mapTo(view, QPoint(0, 0)), first->size())));
+            QCOMPARE(fund ? static_cast<MobileFundTradeImportPage *>(page)->rowCount()
+                          : static_cast<MobileStockTradeImportPage *>(page)->rowCount(),
+                     count);
+        } else if (then == u"close") {
+            QTRY_VERIFY(open.closed());
+            QVERIFY(PostedWork::run());
+            QVERIFY2(!kept || made() < count, "a closed page went on making rows");
+        } else if (brokenRow >= 0) {
+            QCOMPARE(message(page), refusal);
+            QVERIFY(PostedWork::run());
+            QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(fund ? kFundImport : kStockImport)), 0);
+        } else {
+            QTRY_VERIFY(open.closed());
+            const QJsonArray sent = items(m_rig.requestsTo("POST", fund ? kFundImport : kStockImport).first());
+            QCOMPARE(sent.size(), count);
+            for (int index = 0; index < count; ++index) {
+                const QJsonObject item = sent.at(index).toObject();
+                QCOMPARE(item.value(fund ? "tradeAmount" : "tradeQuantity").toDouble(), 100.0 + index);
+                QCOMPARE(item.value("tradeDate").toString(), QStringLiteral("2024-05-06"));
+            }
+        }
     }
 
     void aReplyWithoutRecordsAddsNothing()

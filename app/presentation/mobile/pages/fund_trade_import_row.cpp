@@ -95,14 +95,19 @@ std::optional<FundTradeImportRow::Draft> FundTradeImportRow::fromRecognised(cons
     return draft;
 }
 
+FundTradeImportRow::Draft FundTradeImportRow::draft() const
+{
+    return {type(), date(), m_nav->text(), m_amount->text()};
+}
+
 double FundTradeImportRow::nav() const
 {
-    return TradeImportParts::numberOf(m_nav, kFundRowNavDecimals);
+    return TradeImportParts::numberOf(m_nav->text(), kFundRowNavDecimals);
 }
 
 double FundTradeImportRow::amount() const
 {
-    return TradeImportParts::numberOf(m_amount, kFundRowAmountDecimals);
+    return TradeImportParts::numberOf(m_amount->text(), kFundRowAmountDecimals);
 }
 
 QString FundTradeImportRow::navText() const
@@ -117,30 +122,43 @@ void FundTradeImportRow::setNavText(const QString &text)
 
 std::optional<QString> FundTradeImportRow::problem() const
 {
-    if (type() == cashDividend)
-        return dividendProblem(m_amount, kFundRowAmountDecimals);
-    if (auto typed = TradeImportParts::typedProblem(m_nav, QStringLiteral("净值"), kFundRowNavDecimals))
-        return typed;
-    if (auto typed = TradeImportParts::typedProblem(m_amount, QStringLiteral("交易金额"), kFundRowAmountDecimals))
-        return typed;
-    if (nav() <= 0)
-        return QStringLiteral(" 行净值必须大于 0");
-    if (amount() <= 0)
-        return QStringLiteral(" 行交易金额必须大于 0");
-    return TradeImportParts::rowRangeError(
-        {{nav(), QStringLiteral("净值")}, {amount(), QStringLiteral("交易金额")}, {amount() / nav(), QStringLiteral("份额")}});
+    return problemOf(draft());
 }
 
 OrderedJsonObject FundTradeImportRow::importItem() const
 {
-    const bool dividend = type() == cashDividend;
-    const double nav = dividend ? 0.0 : this->nav();
+    return itemOf(draft());
+}
+
+std::optional<QString> FundTradeImportRow::problemOf(const Draft &draft)
+{
+    if (draft.tradeType == cashDividend)
+        return dividendProblem(draft.amount, kFundRowAmountDecimals);
+    if (auto typed = TradeImportParts::typedProblem(draft.nav, QStringLiteral("净值"), kFundRowNavDecimals))
+        return typed;
+    if (auto typed = TradeImportParts::typedProblem(draft.amount, QStringLiteral("交易金额"), kFundRowAmountDecimals))
+        return typed;
+    const double nav = TradeImportParts::numberOf(draft.nav, kFundRowNavDecimals);
+    const double amount = TradeImportParts::numberOf(draft.amount, kFundRowAmountDecimals);
+    if (nav <= 0)
+        return QStringLiteral(" 行净值必须大于 0");
+    if (amount <= 0)
+        return QStringLiteral(" 行交易金额必须大于 0");
+    return TradeImportParts::rowRangeError(
+        {{nav, QStringLiteral("净值")}, {amount, QStringLiteral("交易金额")}, {amount / nav, QStringLiteral("份额")}});
+}
+
+OrderedJsonObject FundTradeImportRow::itemOf(const Draft &draft)
+{
+    const bool dividend = draft.tradeType == cashDividend;
+    const double nav = dividend ? 0.0 : TradeImportParts::numberOf(draft.nav, kFundRowNavDecimals);
+    const double amount = TradeImportParts::numberOf(draft.amount, kFundRowAmountDecimals);
     OrderedJsonObject item;
-    item.add(QStringLiteral("tradeType"), type())
-        .add(QStringLiteral("tradeDate"), date())
+    item.add(QStringLiteral("tradeType"), draft.tradeType)
+        .add(QStringLiteral("tradeDate"), draft.date)
         .add(QStringLiteral("navPrice"), nav)
-        .add(QStringLiteral("tradeQuantity"), nav > 0 ? amount() / nav : 0.0)
-        .add(QStringLiteral("tradeAmount"), amount());
+        .add(QStringLiteral("tradeQuantity"), nav > 0 ? amount / nav : 0.0)
+        .add(QStringLiteral("tradeAmount"), amount);
     return item;
 }
 

@@ -39,6 +39,8 @@ public:
     // A record of the recognition's reply as a row; none when its type or day cannot be read.
     static std::optional<Draft> fromRecognised(const QJsonObject &record);
 
+    // What the row's inputs read now.
+    Draft draft() const;
     double nav() const;
     double amount() const;
     QString navText() const;
@@ -46,6 +48,10 @@ public:
 
     std::optional<QString> problem() const override;
     OrderedJsonObject importItem() const override;
+    // The same of a trade read from its texts alone: a recognised trade whose row is still to be made is
+    // checked and sent as its row would be.
+    static std::optional<QString> problemOf(const Draft &draft);
+    static OrderedJsonObject itemOf(const Draft &draft);
 
 protected:
     void showType() override;

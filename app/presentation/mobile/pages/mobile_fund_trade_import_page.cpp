@@ -32,10 +32,12 @@ TradeImportRow *MobileFundTradeImportPage::blankRow(const QString &today) const
     return new FundTradeImportRow({.tradeType = FundTradeImportRow::subscription, .date = today});
 }
 
-TradeImportRow *MobileFundTradeImportPage::recognisedRow(const QJsonObject &record) const
+std::optional<TradeImportPage::WaitingRow> MobileFundTradeImportPage::recognisedRow(const QJsonObject &record) const
 {
     const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record);
-    return draft ? new FundTradeImportRow(*draft) : nullptr;
+    if (!draft)
+        return std::nullopt;
+    return waitingRow<FundTradeImportRow>(*draft, draft->tradeType);
 }
 
 // The upload button keeps its text: the modal dialog covers the page while it is open.

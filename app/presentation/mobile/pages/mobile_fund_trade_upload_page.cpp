@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/batches_per_turn.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
@@ -26,6 +27,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The fund snapshot dialog shows this page as a tab by name: it lies below the compact pages.
 const AreaRoutes::Page kFundTradeUploadRoute(AreaRoutes::fundTradeUpload, [](const QVariantMap &arguments) {
@@ -87,7 +90,8 @@ QToolButton *removeMark(const QString &objectName, const QColor &colour, AppThem
 MobileFundTradeUploadPage::MobileFundTradeUploadPage(std::optional<qint64> accountId, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId ? accountId : MobileAccountScope::id().value()),
-      m_reads(m_api.readingFor(*this))
+      m_reads(m_api.readingFor(*this)),
+      m_partBatches(new BatchesPerTurn(partsPerTurn, [this](qsizetype count) { return makeParts(count); }, this))
 {
     setObjectName(QStringLiteral("mobileFundTradeUploadPage"));
     auto *layout = new QVBoxLayout(this);
@@ -209,20 +213,75 @@ void MobileFundTradeUploadPage::rebuild()
                            .arg(m_model.groups().size()));
     m_body->setCurrentIndex(any ? UploadList : UploadEmpty);
 
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const qsizetype inView = partsInView();
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("groupList"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    for (const FundUploadGroup &group : m_model.groups())
-        layout->addWidget(buildGroupCard(group));
-    layout->addStretch(1);
-    const int scrolled = m_scroll->verticalScrollBar()->value();
+    m_groupList = new QVBoxLayout(content);
+    m_groupList->setContentsMargins(0, 0, 0, 0);
+    m_groupList->setSpacing(10);
+    m_groupList->addStretch(1);
+    m_next = NextPart{};
+    // What the user had in view is made at once, so that the list stays where it was.
+    if (m_partBatches->batchNow(std::max(partsPerTurn, inView)) && isVisible())
+        m_partBatches->startNextTurn();
     // The old list goes later: a removal runs inside a click of one of its buttons.
     if (QWidget *old = m_scroll->takeWidget())
         old->deleteLater();
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+// How many cards and rows of the list as it stands reach into the view.
+qsizetype MobileFundTradeUploadPage::partsInView() const
+{
+    const QWidget *list = m_scroll->widget();
+    if (!list)
+        return 0;
+    const int bottom = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
+    qsizetype parts = 0;
+    for (const QWidget *part : list->findChildren<QWidget *>()) {
+        const QString name = part->objectName();
+        if ((name == QLatin1String("groupCard") || name == QLatin1String("tradeRow"))
+            && part->mapTo(list, QPoint(0, 0)).y() < bottom)
+            ++parts;
+    }
+    return parts;
+}
+
+// The next `count` parts of the list, in order, each group's card before its rows. Whether any is still to
+// be made.
+bool MobileFundTradeUploadPage::makeParts(qsizetype count)
+{
+    const QList<FundUploadGroup> &groups = m_model.groups();
+    qsizetype made = 0;
+    while (made < count && m_next.group < groups.size()) {
+        const FundUploadGroup &group = groups.at(m_next.group);
+        if (!m_next.card) {
+            m_next.card = buildGroupCard(group);
+            m_groupList->insertWidget(m_groupList->count() - 1, m_next.card);
+            ++made;
+        }
+        for (; made < count && m_next.row < group.rows.size(); ++made)
+            m_next.card->layout()->addWidget(buildTradeRow(group.rows.at(m_next.row++)));
+        if (m_next.row == group.rows.size())
+            m_next = NextPart{m_next.group + 1, 0, nullptr};
+    }
+    return m_next.group < groups.size();
+}
+
+// A page closed or put out of sight (the other tab chosen) makes no parts; shown again, it makes the rest.
+void MobileFundTradeUploadPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_next.group < m_model.groups().size())
+        m_partBatches->startNextTurn();
+}
+
+void MobileFundTradeUploadPage::hideEvent(QHideEvent *event)
+{
+    m_partBatches->stop();
+    QWidget::hideEvent(event);
 }
 
 QWidget *MobileFundTradeUploadPage::buildGroupCard(const FundUploadGroup &group)
@@ -257,8 +316,6 @@ QWidget *MobileFundTradeUploadPage::buildGroupCard(const FundUploadGroup &group)
     head->addLayout(titles, 1);
     head->addWidget(remove, 0, Qt::AlignTop);
     layout->addLayout(head);
-    for (const FundUploadRow &row : group.rows)
-        layout->addWidget(buildTradeRow(row));
     return card;
 }
 

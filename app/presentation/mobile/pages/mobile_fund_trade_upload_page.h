@@ -10,21 +10,31 @@
 
 #include <optional>
 
+class BatchesPerTurn;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class TransientMessageBar;
 
 // Past trades of several funds of one fund account, read from a trade-history screenshot and sorted
 // into one group per fund: the user corrects amounts, NAVs and the time of day, and each fund's rows
 // go to the journal as one import. The records only mark buy and sell points; holdings stay as they
 // are. Without an account id the page takes the compact layout's selected account.
+//
+// The list is made `partsPerTurn` cards and rows at a time, one batch per turn of the event loop, the
+// first at once (with every part the user had in view when the list is made again): two hundred
+// recognised rows made together held the window's thread most of a second. The import reads the groups,
+// whose rows are all there whether made or not. A page that is not shown makes no parts; it goes on when
+// shown again.
 class MobileFundTradeUploadPage : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype partsPerTurn = 20;
+
     explicit MobileFundTradeUploadPage(std::optional<qint64> accountId = std::nullopt,
                                        QWidget *parent = nullptr);
 
@@ -38,11 +48,17 @@ public:
     void removeRow(quint64 rowId);
     void removeGroup(quint64 groupId);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     QWidget *buildActionRow();
     QWidget *buildHintBar();
     QWidget *buildBottomBar();
     void rebuild();
+    qsizetype partsInView() const;
+    bool makeParts(qsizetype count);
     QWidget *buildGroupCard(const FundUploadGroup &group);
     QWidget *buildTradeRow(const FundUploadRow &row);
     QLineEdit *buildInput(const QString &label, const QString &text, quint64 rowId, bool nav);
@@ -79,4 +95,15 @@ private:
     TransientMessageBar *m_messages = nullptr;
     QHash<quint64, QLineEdit *> m_navInputs;
     QHash<quint64, QLabel *> m_latestNavLabels;
+    // The list's layout, and the part of it to be made next: the group whose card or rows come, and its
+    // card once made.
+    QVBoxLayout *m_groupList = nullptr;
+    struct NextPart
+    {
+        qsizetype group = 0;
+        qsizetype row = 0;
+        QWidget *card = nullptr;
+    };
+    NextPart m_next;
+    BatchesPerTurn *m_partBatches = nullptr;
 };

@@ -32,10 +32,12 @@ TradeImportRow *MobileStockTradeImportPage::blankRow(const QString &today) const
     return new StockTradeImportRow({.type = StockTradeImportRow::Buy, .date = today});
 }
 
-TradeImportRow *MobileStockTradeImportPage::recognisedRow(const QJsonObject &record) const
+std::optional<TradeImportPage::WaitingRow> MobileStockTradeImportPage::recognisedRow(const QJsonObject &record) const
 {
     const std::optional<StockTradeImportRow::Draft> draft = StockTradeImportRow::fromRecognised(record);
-    return draft ? new StockTradeImportRow(*draft) : nullptr;
+    if (!draft)
+        return std::nullopt;
+    return waitingRow<StockTradeImportRow>(*draft, draft->type);
 }
 
 QCoro::Task<std::optional<QJsonObject>> MobileStockTradeImportPage::recognise()
@@ -52,8 +54,8 @@ void MobileStockTradeImportPage::refresh()
 {
     TradeImportPage::refresh();
     int counts[3] = {0, 0, 0};
-    for (int index = 0; index < rowCount(); ++index)
-        ++counts[row(index)->type()];
+    for (const int type : types())
+        ++counts[type];
     frame()->summary()->setVisible(rowCount() > 0);
     frame()->summary()->setText(QStringLiteral("共 %1 条记录  买入 %2  卖出 %3  分红 %4")
                                     .arg(rowCount())

@@ -17,7 +17,7 @@ public:
 
 protected:
     TradeImportRow *blankRow(const QString &today) const override;
-    TradeImportRow *recognisedRow(const QJsonObject &record) const override;
+    std::optional<WaitingRow> recognisedRow(const QJsonObject &record) const override;
     QCoro::Task<std::optional<QJsonObject>> recognise() override;
     QCoro::Task<ApiResult<bool>> send(QList<OrderedJsonObject> items) override;
     void refresh() override;

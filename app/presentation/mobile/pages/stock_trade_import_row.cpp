@@ -104,45 +104,66 @@ std::optional<StockTradeImportRow::Draft> StockTradeImportRow::fromRecognised(co
     return draft;
 }
 
+StockTradeImportRow::Draft StockTradeImportRow::draft() const
+{
+    return {type(), date(), m_price->text(), m_quantity->text(), m_amount->text()};
+}
+
 double StockTradeImportRow::price() const
 {
-    return TradeImportParts::numberOf(m_price, kStockRowPriceDecimals);
+    return TradeImportParts::numberOf(m_price->text(), kStockRowPriceDecimals);
 }
 
 double StockTradeImportRow::quantity() const
 {
-    return TradeImportParts::numberOf(m_quantity, kStockRowQuantityDecimals);
+    return TradeImportParts::numberOf(m_quantity->text(), kStockRowQuantityDecimals);
 }
 
 double StockTradeImportRow::amount() const
 {
-    return TradeImportParts::numberOf(m_amount, kStockRowAmountDecimals);
+    return TradeImportParts::numberOf(m_amount->text(), kStockRowAmountDecimals);
 }
 
 std::optional<QString> StockTradeImportRow::problem() const
 {
-    if (type() == Dividend)
-        return dividendProblem(m_amount, kStockRowAmountDecimals);
-    if (auto typed = TradeImportParts::typedProblem(m_price, QStringLiteral("成交价格"), kStockRowPriceDecimals))
-        return typed;
-    if (auto typed = TradeImportParts::typedProblem(m_quantity, QStringLiteral("成交数量"), kStockRowQuantityDecimals))
-        return typed;
-    if (price() <= 0)
-        return QStringLiteral(" 行成交价格必须大于 0");
-    if (quantity() <= 0)
-        return QStringLiteral(" 行成交数量必须大于 0");
-    return TradeImportParts::rowRangeError({{price(), QStringLiteral("成交价格")}, {price() * quantity(), QStringLiteral("成交金额")}});
+    return problemOf(draft());
 }
 
 OrderedJsonObject StockTradeImportRow::importItem() const
 {
-    const bool dividend = type() == Dividend;
+    return itemOf(draft());
+}
+
+std::optional<QString> StockTradeImportRow::problemOf(const Draft &draft)
+{
+    if (draft.type == Dividend)
+        return dividendProblem(draft.amount, kStockRowAmountDecimals);
+    if (auto typed = TradeImportParts::typedProblem(draft.price, QStringLiteral("成交价格"), kStockRowPriceDecimals))
+        return typed;
+    if (auto typed
+        = TradeImportParts::typedProblem(draft.quantity, QStringLiteral("成交数量"), kStockRowQuantityDecimals))
+        return typed;
+    const double price = TradeImportParts::numberOf(draft.price, kStockRowPriceDecimals);
+    const double quantity = TradeImportParts::numberOf(draft.quantity, kStockRowQuantityDecimals);
+    if (price <= 0)
+        return QStringLiteral(" 行成交价格必须大于 0");
+    if (quantity <= 0)
+        return QStringLiteral(" 行成交数量必须大于 0");
+    return TradeImportParts::rowRangeError({{price, QStringLiteral("成交价格")}, {price * quantity, QStringLiteral("成交金额")}});
+}
+
+OrderedJsonObject StockTradeImportRow::itemOf(const Draft &draft)
+{
+    const bool dividend = draft.type == Dividend;
+    const double price = TradeImportParts::numberOf(draft.price, kStockRowPriceDecimals);
+    const double quantity = TradeImportParts::numberOf(draft.quantity, kStockRowQuantityDecimals);
     OrderedJsonObject item;
-    item.add(QStringLiteral("tradeType"), tradeTypeOf(type()))
-        .add(QStringLiteral("tradeDate"), date())
-        .add(QStringLiteral("tradePrice"), dividend ? 0.0 : price())
-        .add(QStringLiteral("tradeQuantity"), dividend ? 0.0 : quantity())
-        .add(QStringLiteral("tradeAmount"), dividend ? amount() : roundedAmount(price() * quantity()));
+    item.add(QStringLiteral("tradeType"), tradeTypeOf(draft.type))
+        .add(QStringLiteral("tradeDate"), draft.date)
+        .add(QStringLiteral("tradePrice"), dividend ? 0.0 : price)
+        .add(QStringLiteral("tradeQuantity"), dividend ? 0.0 : quantity)
+        .add(QStringLiteral("tradeAmount"), dividend ? TradeImportParts::numberOf(draft.amount, kStockRowAmountDecimals)
+                                                     : roundedAmount(price * quantity));
     return item;
 }
 

@@ -35,6 +35,8 @@ public:
     // A record of the recognition's reply as a row; none when its type text or day cannot be read.
     static std::optional<Draft> fromRecognised(const QJsonObject &record);
 
+    // What the row's inputs read now.
+    Draft draft() const;
     double price() const;
     double quantity() const;
     double amount() const;
@@ -42,6 +44,10 @@ public:
     // In yuan and shares.
     std::optional<QString> problem() const override;
     OrderedJsonObject importItem() const override;
+    // The same of a trade read from its texts alone: a recognised trade whose row is still to be made is
+    // checked and sent as its row would be.
+    static std::optional<QString> problemOf(const Draft &draft);
+    static OrderedJsonObject itemOf(const Draft &draft);
 
 protected:
     void showType() override;

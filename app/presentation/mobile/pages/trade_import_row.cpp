@@ -51,12 +51,12 @@ void TradeImportRow::redrawOnEdit(std::initializer_list<QLineEdit *> inputs)
     }
 }
 
-std::optional<QString> TradeImportRow::dividendProblem(const QLineEdit *amountInput, int decimals)
+std::optional<QString> TradeImportRow::dividendProblem(const QString &amountText, int decimals)
 {
     const QString name = QStringLiteral("（现金分红）金额");
-    if (const std::optional<QString> typed = TradeImportParts::typedProblem(amountInput, name, decimals))
+    if (const std::optional<QString> typed = TradeImportParts::typedProblem(amountText, name, decimals))
         return typed;
-    const double amount = TradeImportParts::numberOf(amountInput, decimals);
+    const double amount = TradeImportParts::numberOf(amountText, decimals);
     if (amount > 0)
         return TradeImportParts::rowRangeError({{amount, name}});
     return QStringLiteral(" 行（现金分红）金额必须大于 0");

@@ -59,9 +59,9 @@ protected:
     QPushButton *removeButton() const { return m_remove; }
     // Typing into any of `inputs` redraws the row's figures and tells the page.
     void redrawOnEdit(std::initializer_list<QLineEdit *> inputs);
-    // The problem of a cash dividend typed into `amount` with at most `decimals` decimals, checked alike
-    // by both kinds of row.
-    static std::optional<QString> dividendProblem(const QLineEdit *amount, int decimals);
+    // The problem of a cash dividend whose amount reads `amountText`, with at most `decimals` decimals,
+    // checked alike by both kinds of row.
+    static std::optional<QString> dividendProblem(const QString &amountText, int decimals);
 
     // Shows the inputs of the row's type, then its figures.
     virtual void showType() = 0;

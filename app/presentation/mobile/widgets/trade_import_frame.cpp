@@ -2,7 +2,6 @@
 
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
-#include "presentation/mobile/pages/trade_import_row.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
@@ -158,6 +157,11 @@ void TradeImportFrame::appendRow(QWidget *row)
     m_rows->insertWidget(m_rows->count() - 1, row);
 }
 
+QWidget *TradeImportFrame::rowParent() const
+{
+    return m_rows->parentWidget();
+}
+
 void TradeImportFrame::setRowCount(int count)
 {
     m_list->setCurrentIndex(count > 0 ? RowsView : EmptyView);
@@ -181,20 +185,21 @@ void TradeImportFrame::showMessage(const QString &message, FloatingNote::Tone to
     m_messages->showMessage(message, tone);
 }
 
-std::optional<QList<OrderedJsonObject>> TradeImportFrame::importItems(const QList<TradeImportRow *> &rows)
+std::optional<QList<OrderedJsonObject>> TradeImportFrame::importItems(qsizetype count, const ItemAt &itemAt)
 {
-    if (rows.isEmpty()) {
+    if (count == 0) {
         showMessage(QStringLiteral("请先添加交易记录"), FloatingNote::Tone::Error);
         return std::nullopt;
     }
     QList<OrderedJsonObject> items;
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        if (const std::optional<QString> problem = rows.at(index)->problem()) {
-            showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem,
-                        FloatingNote::Tone::Error);
+    items.reserve(count);
+    for (qsizetype index = 0; index < count; ++index) {
+        std::expected<OrderedJsonObject, QString> item = itemAt(index);
+        if (!item) {
+            showMessage(QStringLiteral("第 ") + QString::number(index + 1) + item.error(), FloatingNote::Tone::Error);
             return std::nullopt;
         }
-        items.append(rows.at(index)->importItem());
+        items.append(std::move(*item));
     }
     return items;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <expected>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -15,7 +17,6 @@ class PlatformButton;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
-class TradeImportRow;
 class TransientMessageBar;
 
 // The screen the stock and single-fund trade import pages share: a title bar with a close button,
@@ -37,15 +38,19 @@ public:
     void stretchActions();
     // Rows go to the end of the list.
     void appendRow(QWidget *row);
+    // The widget the rows lie in.
+    QWidget *rowParent() const;
     // Shows the list, or the line about an empty list.
     void setRowCount(int count);
     void setUploading(bool uploading);
     void setImporting(bool importing);
     void showMessage(const QString &message, FloatingNote::Tone tone = FloatingNote::Tone::Plain);
 
-    // The rows' import items, checked in order; none after showing "请先添加交易记录" or the first row's
-    // problem ("第 N 行…").
-    std::optional<QList<OrderedJsonObject>> importItems(const QList<TradeImportRow *> &rows);
+    // What an import reads of the row at an index: its item, or the ending of its first problem.
+    using ItemAt = std::function<std::expected<OrderedJsonObject, QString>(qsizetype index)>;
+    // The import items of `count` rows, checked in order; none after showing "请先添加交易记录" or the first
+    // row's problem ("第 N 行…").
+    std::optional<QList<OrderedJsonObject>> importItems(qsizetype count, const ItemAt &itemAt);
     // Says how the import ended and, after a success, closes `page` with true. False after a failure.
     bool reportImport(QWidget *page, const ApiResult<bool> &sent);
 

@@ -95,14 +95,14 @@ QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, co
                                             .shown = QDate::fromString(day, DateUtils::dayFormat)});
 }
 
-double TradeImportParts::numberOf(const QLineEdit *input, int decimals)
+double TradeImportParts::numberOf(const QString &text, int decimals)
 {
-    return TypedNumber::value(input->text(), decimals).value_or(0.0);
+    return TypedNumber::value(text, decimals).value_or(0.0);
 }
 
-std::optional<QString> TradeImportParts::typedProblem(const QLineEdit *input, const QString &name, int decimals)
+std::optional<QString> TradeImportParts::typedProblem(const QString &text, const QString &name, int decimals)
 {
-    const std::optional<QString> problem = TypedNumber::problemOf(input->text(), name, decimals);
+    const std::optional<QString> problem = TypedNumber::problemOf(text, name, decimals);
     if (!problem)
         return std::nullopt;
     return QStringLiteral(" 行") + *problem;

@@ -34,10 +34,10 @@ public:
 
     // The text as every typed number is read, with at most `decimals` decimals; 0 when it is empty or
     // no number of the field (typedProblem() says which).
-    static double numberOf(const QLineEdit *input, int decimals);
+    static double numberOf(const QString &text, int decimals);
     // " 行" and the message of the field named `name` when its text is no number of the field ("1e3",
     // a decimal too many); none for a number or an empty text.
-    static std::optional<QString> typedProblem(const QLineEdit *input, const QString &name, int decimals);
+    static std::optional<QString> typedProblem(const QString &text, const QString &name, int decimals);
     // Wholly four digits, "-", two digits, "-", two digits.
     static bool isDayText(const QString &text);
     // " 行" and the message of the first of `fields` the journal cannot record, for a row's problem.

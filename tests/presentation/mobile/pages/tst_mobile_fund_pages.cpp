@@ -18,6 +18,7 @@
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "support/after_first_shown.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_notes.h"
 #include "support/list_scrolling.h"
@@ -39,6 +40,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +231,93 @@ private slots:
         // ends, so that none of them is still on its way into the next case.
         QTRY_COMPARE(releases.paths().count(kNavPath), 400);
         QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
+    }
+
+    void recognisedRowsComeAFewPerTurn_data()
+    {
+        QTest::addColumn<QString>("then"); // what the user does once the first rows show
+        QTest::newRow("waits") << "wait";
+        QTest::newRow("imports at once") << "import";
+        QTest::newRow("leaves the page") << "hide";
+        QTest::newRow("removes a row far down") << "remove";
+    }
+
+    // Given an answer of two hundred trades of one fund, then the fund's card and its first rows are made
+    // and shown at once and the others come over later turns. An import pressed before they have all come
+    // sends every trade in order; a page put out of sight makes no more until shown again; a row removed
+    // far down the list leaves the list where it was.
+    void recognisedRowsComeAFewPerTurn()
+    {
+        QFETCH(QString, then);
+        const int count = 200;
+        QJsonArray records;
+        for (int index = 0; index < count; ++index) {
+            records.append(QJsonObject{{"tradeType", "申购"}, {"tradeDate", "2024-05-06"}, {"tradeAmount", 100 + index},
+                                       {"navPrice", 1.25}, {"fundCode", "110011"}, {"fundName", "易方达"}});
+        }
+        m_fixture.server->setReply("POST", JournalServerFixture::api("/stock/trade/ai/recognize-trade"),
+                                   FakeReply::envelope(QJsonObject{{"records", records}}));
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("trades.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        const auto made = [page] { return page->findChildren<QWidget *>(QStringLiteral("tradeRow")).size(); };
+        qsizetype madeAtFirst = -1;
+        qsizetype madeWhenHidden = -1;
+        QStringList summaryAtFirst;
+        AfterFirstShown firstShown(QStringLiteral("tradeRow"), [&] {
+            madeAtFirst = made();
+            summaryAtFirst = texts(page, "uploadSummary");
+            if (then == u"import")
+                page->findChild<QPushButton *>(QStringLiteral("importButton"))->click();
+            if (then == u"hide") {
+                page->hide();
+                madeWhenHidden = made();
+            }
+        });
+
+        page->findChild<QPushButton *>("uploadBox")->click();
+        FileDropArea *area = nullptr;
+        QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
+        FileDrop::drop(area, {picture});
+
+        QTRY_VERIFY2(firstShown.looked(), "no recognised row was shown");
+        QVERIFY2(madeAtFirst > 0 && madeAtFirst < count, qPrintable(QString::number(madeAtFirst)));
+        QCOMPARE(summaryAtFirst, QStringList{QStringLiteral("已识别 200 条交易记录，共 1 只基金")});
+        if (then == u"import") {
+            QTRY_COMPARE(messages.last(), QStringLiteral("导入成功"));
+            const QJsonArray sent = m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["items"].toArray();
+            QCOMPARE(sent.size(), count);
+            for (int index = 0; index < count; ++index)
+                QCOMPARE(sent.at(index)["tradeAmount"].toDouble(), 100.0 + index);
+            return;
+        }
+        if (then == u"hide") {
+            QVERIFY(PostedWork::run());
+            QCOMPARE(made(), madeWhenHidden);
+            page->show();
+        }
+        QTRY_COMPARE(made(), count);
+        QTRY_VERIFY(page->findChildren<QWidget *>(QStringLiteral("tradeRow")).constLast()->isVisible());
+        if (then != u"remove")
+            return;
+        auto *scroll = page->findChild<QScrollArea *>();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        QToolButton *remove = nullptr;
+        for (QToolButton *candidate : page->findChildren<QToolButton *>(QStringLiteral("removeRow"))) {
+            if (candidate->mapTo(scroll->viewport(), QPoint(0, 0)).y() > scroll->viewport()->height() / 2) {
+                remove = candidate;
+                break;
+            }
+        }
+        QVERIFY(remove);
+        remove->click();
+        QCOMPARE(page->model().rowCount(), count - 1);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+        QTRY_COMPARE(made(), count - 1);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.

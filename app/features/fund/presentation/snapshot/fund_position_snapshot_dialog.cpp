@@ -99,6 +99,18 @@ FundPositionSnapshotDialog::SavedFunds savedFunds(const QJsonArray &positions)
     return funds;
 }
 
+// A recognised fund waiting for its card, kept as a saved one of the current form is.
+SavedFundRow waitingFund(const RecognisedFundRow &recognised)
+{
+    return {recognised.code, recognised.name, recognised.fundText, recognised.amountText, recognised.profitText};
+}
+
+RecognisedFundRow recognisedFund(const SavedFundRow &waiting)
+{
+    return {waiting.code, waiting.name, waiting.fundText, waiting.amountText.value_or(QString()),
+            waiting.profitText.value_or(QString())};
+}
+
 // A card's sum, or "--" when a row's figure cannot be read.
 QString fundCardText(std::optional<double> sum)
 {
@@ -299,7 +311,7 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     if (!guard)
         co_return;
     m_loading = false;
-    m_waiting = std::move(saved.shown);
+    m_waiting.append(std::move(saved.shown));
     m_kept = std::move(saved.kept);
     m_keptSums = saved.keptSums;
     if (m_rows.isEmpty() && m_waiting.isEmpty())
@@ -310,15 +322,23 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
 }
 
 // The cards of the next `count` waiting funds, a batch now and a batch per turn after: the user sees and
-// edits the first while the others are made. Whether any fund still waits for its card.
+// edits the first while the others are made. A recognised fund's card is filled as recognised (no NAV is
+// asked for it). Whether any fund still waits for its card.
 bool FundPositionSnapshotDialog::makeWaitingCards(qsizetype count)
 {
     if (m_waiting.isEmpty())
         return false;
     // The cards' figures are summed once, after the batch's last card is filled.
     m_filling = true;
-    for (qsizetype made = 0; made < count && !m_waiting.isEmpty(); ++made)
-        addRow()->fill(m_waiting.takeFirst());
+    for (qsizetype made = 0; made < count && !m_waiting.isEmpty(); ++made) {
+        const SavedFundRow fund = m_waiting.takeFirst();
+        if (m_recognisedWaiting > 0) {
+            --m_recognisedWaiting;
+            addRow()->fill(recognisedFund(fund));
+        } else {
+            addRow()->fill(fund);
+        }
+    }
     m_filling = false;
     showState();
     return !m_waiting.isEmpty();
@@ -398,8 +418,10 @@ void FundPositionSnapshotDialog::clearBlankRows()
     }
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
-    m_waiting.clear();
-    m_cardBatches->stop();
+    // The recognised funds still to come stay: only the saved ones are read again.
+    m_waiting.resize(m_recognisedWaiting);
+    if (m_waiting.isEmpty())
+        m_cardBatches->stop();
     m_kept.clear();
     m_keptSums.reset();
 }
@@ -452,10 +474,15 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
     }
     m_recognizing = false;
     if (reply) {
+        // After the cards and the recognised funds still to come, before the saved ones still to come.
+        QList<SavedFundRow> recognisedFunds;
         for (const QJsonValue &entry : taken.rows) {
             if (entry.isObject())
-                addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
+                recognisedFunds.append(waitingFund(FundSnapshotRules::recognisedRow(entry.toObject())));
         }
+        m_waiting = m_waiting.first(m_recognisedWaiting) + recognisedFunds + m_waiting.sliced(m_recognisedWaiting);
+        m_recognisedWaiting += recognisedFunds.size();
+        m_cardBatches->start();
         setError(RecognitionLimit::droppedText(taken.dropped));
     }
     showState();
@@ -479,6 +506,7 @@ void FundPositionSnapshotDialog::removeAllFunds()
     }
     m_rows.clear();
     m_waiting.clear();
+    m_recognisedWaiting = 0;
     m_kept.clear();
     m_keptSums.reset();
 }

@@ -33,7 +33,8 @@ class Spinner;
 // room for the first kept fund. A card (its search list, NAV strip and NAV request) takes about five
 // times a stock row, so the dialog makes 100 as the order dialogs do rather than LeftOutNote's 200.
 // The saved funds' cards are made `cardsPerTurn` at a time, one batch per turn of the event loop: a
-// hundred cards made and shown at once held the window's thread close to half a second.
+// hundred cards made and shown at once held the window's thread close to half a second. A recognition's
+// cards are made the same way, the first at once.
 class FundPositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -106,9 +107,10 @@ private:
     // The saved funds beyond the cards, in their order; one of the older form gets its figures from
     // its NAV as a card's does.
     QList<SavedFundRow> m_kept;
-    // The saved funds whose cards are still to be made, in their order, between the cards and the kept
-    // funds.
+    // The funds whose cards are still to be made, in their order, between the cards and the kept funds:
+    // the first m_recognisedWaiting were recognised, the others saved.
     QList<SavedFundRow> m_waiting;
+    qsizetype m_recognisedWaiting = 0;
     bool m_loading = false;
     bool m_loadFailed = false;
     bool m_recognizing = false;
