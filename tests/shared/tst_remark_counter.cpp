@@ -1,4 +1,5 @@
 #include "shared/widgets/remark_counter.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 #include "support/text_entry.h"
 
@@ -153,6 +154,25 @@ private slots:
         QCOMPARE(form.text(), full);
         QVERIFY(form.reached()->isVisible());
         QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+    }
+
+    // A remark box mends a lone half of an emoji that a paste brings as a box without a limit does: the half
+    // becomes the mark the box draws for it, within the limit, which counts it as one character.
+    void aPastedLoneHalfComesInAsTheMarkShown_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("one line") << true;
+        QTest::newRow("a box") << false;
+    }
+
+    void aPastedLoneHalfComesInAsTheMarkShown()
+    {
+        QFETCH(bool, oneLine);
+        RemarkForm form(oneLine);
+        TextEntry::enter(form.box(), QStringLiteral("试仓") + QStringLiteral("😀").first(1), TextEntry::Way::Pasted);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(form.text(), QStringLiteral("试仓") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(form.count()->text(), QStringLiteral("3/200"));
     }
 
     // An edit that passes the limit takes of what it adds only what fits, cut between whole characters (a

@@ -25,8 +25,12 @@ public:
     {
     }
 
+    // A lone half of a surrogate pair is mended here, as LoneHalves mends a line edit without a limit: this
+    // validator takes the place of that one.
     State validate(QString &input, int &) const override
     {
+        if (!input.isValidUtf16())
+            input = WholeCharacters::withoutLoneHalves(input);
         // No character is shorter than a unit.
         if (input.size() <= m_characters)
             return Acceptable;
