@@ -32,6 +32,8 @@ private slots:
     void enterInAFieldKeepsTheForm();
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn_data();
     void aFullRemarkKeepsItsTextWhereverMoreGoesIn();
+    void theRemarkSentHoldsNoHalfOfACharacter_data();
+    void theRemarkSentHoldsNoHalfOfACharacter();
 
 private:
     // Fills the form of an open dialog; an empty fee keeps the server's estimate, "-" empties it.
@@ -612,6 +614,45 @@ void TestBuySellDialog::aFullRemarkKeepsItsTextWhereverMoreGoesIn()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().size(), 1);
     QCOMPARE(QJsonDocument::fromJson(m_rig.lastBody()).object().value("tradeRemark").toString(), full);
+}
+
+// The remark sent is the one the box shows, whole characters only: in a remark that begins with an Arabic
+// word, and so runs right to left, Delete removes the emoji after the cursor whole; and a pasted text that
+// holds a lone half of an emoji comes in, and goes out, with the mark the box draws for it.
+void TestBuySellDialog::theRemarkSentHoldsNoHalfOfACharacter_data()
+{
+    QTest::addColumn<QStringList>("pastes");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("Delete in a right-to-left remark")
+        << QStringList{QStringLiteral("😀 🇨🇳"), QStringLiteral("حساب ที่")} << QStringLiteral("حساب ที่ 🇨🇳");
+    QTest::newRow("a pasted lone half")
+        << QStringList{QStringLiteral("试仓") + QStringLiteral("😀").first(1)}
+        << QStringLiteral("试仓") + QChar(QChar::ReplacementCharacter);
+}
+
+void TestBuySellDialog::theRemarkSentHoldsNoHalfOfACharacter()
+{
+    QFETCH(QStringList, pastes);
+    QFETCH(QString, sent);
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    auto *remark = BuySellRig::find<QPlainTextEdit>(dialog, "remarkEdit");
+    // The first paste, then Home, the second paste and Delete.
+    TextEntry::enter(remark, pastes.first(), TextEntry::Way::Pasted);
+    if (pastes.size() > 1) {
+        QTest::keyClick(remark, Qt::Key_Home);
+        TextEntry::enter(remark, pastes.at(1), TextEntry::Way::Pasted);
+        QTest::keyClick(remark, Qt::Key_Delete);
+    }
+    QCOMPARE(remark->toPlainText(), sent);
+
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_rig.submissions().size(), 1);
+    const QString remarkSent = QJsonDocument::fromJson(m_rig.lastBody()).object().value("tradeRemark").toString();
+    QCOMPARE(remarkSent, sent);
+    QVERIFY(remarkSent.isValidUtf16());
 }
 
 #include "tst_buy_sell_dialog.moc"

@@ -35,6 +35,8 @@ private slots:
     void etfFlag();
     void aCodeOfNoSecurityIsNotBought_data();
     void aCodeOfNoSecurityIsNotBought();
+    void keysInTheOpenListStepOverWholeCharacters_data();
+    void keysInTheOpenListStepOverWholeCharacters();
 
 private:
     BuySellRig m_rig;
@@ -471,6 +473,60 @@ void TestBuySellDialogStock::aCodeOfNoSecurityIsNotBought()
     QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"股票代码无效，请重新选择股票/ETF"});
     QVERIFY(PostedWork::run());
     QCOMPARE(replies.requests(), QStringList());
+}
+
+// While the list of suggestions is open the keys go to it, and Qt's completer hands them to the box by
+// itself: there too ←, →, Delete and Backspace step over a whole character (an emoji that Thai follows, where
+// Qt's own step splits it), and the next search asks for what the box shows, never for half an emoji.
+void TestBuySellDialogStock::keysInTheOpenListStepOverWholeCharacters_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<QList<int>>("keys");
+    const QList<int> backspace{Qt::Key_Left, Qt::Key_Backspace};
+    QList<int> del{Qt::Key_Home};
+    for (int step = 0; step < 6; ++step)
+        del.append(Qt::Key_Right);
+    del.append(Qt::Key_Delete);
+    QList<int> overTheEmoji = del;
+    overTheEmoji.replace(overTheEmoji.size() - 1, Qt::Key_Right);
+    overTheEmoji.append(Qt::Key_Backspace);
+    for (const bool isFund : {false, true}) {
+        const char *box = isFund ? "fund" : "stock";
+        QTest::addRow("%s: ← over Thai, Backspace", box) << isFund << backspace;
+        QTest::addRow("%s: Home, → over the code, Delete", box) << isFund << del;
+        QTest::addRow("%s: Home, → over the code and the emoji, Backspace", box) << isFund << overTheEmoji;
+    }
+}
+
+void TestBuySellDialogStock::keysInTheOpenListStepOverWholeCharacters()
+{
+    QFETCH(bool, isFund);
+    QFETCH(QList<int>, keys);
+    const QString path = BuySellRig::api(isFund ? "/stock/base/fund/search" : "/stock/base/search");
+    // Every search finds a security named as the text asked for, so that the list stays open for it.
+    m_rig.server().setHandler("GET", path, [](const RecordedRequest &request) {
+        return FakeReply::envelope(QJsonArray{BuySellRig::hit(1, "600519", request.queryValue("stockStr"))});
+    });
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    inputs.isFund = isFund;
+    BuySellDialog *dialog = m_rig.open(inputs);
+    QLineEdit *search = BuySellRig::edit(dialog, "stockSearchEdit");
+    const QString typed = QStringLiteral("600519😀ที่");
+    BuySellRig::typeText(search, typed);
+    QTRY_COMPARE(BuySellRig::suggestionLabels(dialog), QStringList{typed + QStringLiteral(" (600519)")});
+
+    for (const int key : keys) {
+        QVERIFY2(BuySellRig::visibleSuggestions(dialog), "the list is open as the key is pressed");
+        // As the system hands a key in: to the dialog's window, which gives it to the open list.
+        QTest::keyClick(dialog->windowHandle(), Qt::Key(key));
+    }
+    const QString shown = QStringLiteral("600519ที่");
+    QCOMPARE(search->text(), shown);
+    QTRY_COMPARE(BuySellRig::suggestionLabels(dialog), QStringList{shown + QStringLiteral(" (600519)")});
+    QStringList asked;
+    for (const RecordedRequest &request : m_rig.server().requestsTo("GET", path))
+        asked.append(request.queryValue("stockStr"));
+    QCOMPARE(asked, (QStringList{typed, shown}));
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialogStock)

@@ -1,4 +1,5 @@
 #include "shared/widgets/remark_counter.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 #include "support/text_entry.h"
 
@@ -153,6 +154,71 @@ private slots:
         QCOMPARE(form.text(), full);
         QVERIFY(form.reached()->isVisible());
         QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+    }
+
+    // A remark box mends a lone half of an emoji that a paste brings as a box without a limit does: the half
+    // becomes the mark the box draws for it, within the limit, which counts it as one character.
+    void aPastedLoneHalfComesInAsTheMarkShown_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("one line") << true;
+        QTest::newRow("a box") << false;
+    }
+
+    void aPastedLoneHalfComesInAsTheMarkShown()
+    {
+        QFETCH(bool, oneLine);
+        RemarkForm form(oneLine);
+        TextEntry::enter(form.box(), QStringLiteral("试仓") + QStringLiteral("😀").first(1), TextEntry::Way::Pasted);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(form.text(), QStringLiteral("试仓") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(form.count()->text(), QStringLiteral("3/200"));
+    }
+
+    // A mark typed after its letter (a Thai vowel and tone, a combining accent, a joiner or a skin tone after an
+    // emoji) joins the character typed before it and takes no room of its own: typed into the last free place,
+    // letter and marks go in as the one character they make. Typed at a full box, where the letter's own key
+    // was refused, the marks are refused with it, and the user's own last character stays as it was. The same
+    // in a line edit and in a box of lines.
+    void aMarkGoesWhereItsLetterWent_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("letterFits");
+        const QList<std::pair<const char *, QStringList>> letters{
+            {"a Thai vowel and tone", {QStringLiteral("ท"), QStringLiteral("ี"), QStringLiteral("่")}},
+            {"a Thai tone", {QStringLiteral("ก"), QStringLiteral("่")}},
+            {"a combining accent", {QStringLiteral("e"), QStringLiteral("\u0301")}},
+            {"a joiner", {QStringLiteral("👨"), QStringLiteral("\u200D")}},
+            {"a skin tone", {QStringLiteral("👍"), QStringLiteral("🏽")}},
+        };
+        for (const bool oneLine : {true, false}) {
+            for (const auto &[name, keys] : letters) {
+                for (const bool letterFits : {true, false}) {
+                    QTest::addRow("%s, %s, the letter %s", oneLine ? "one line" : "a box", name,
+                                  letterFits ? "in the last place" : "refused")
+                        << oneLine << keys << letterFits;
+                }
+            }
+        }
+    }
+
+    void aMarkGoesWhereItsLetterWent()
+    {
+        QFETCH(bool, oneLine);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, letterFits);
+        RemarkForm form(oneLine);
+        const QString before = letterFits ? TextEntry::fullRemark().chopped(1) : TextEntry::fullRemark();
+        form.setText(before);
+        form.box()->setFocus();
+        QTest::keyClick(form.box(), Qt::Key_End, oneLine ? Qt::NoModifier : Qt::ControlModifier);
+        for (const QString &key : keys)
+            QTest::sendKeyEvent(QTest::Click, form.box(), Qt::Key_unknown, key, Qt::NoModifier);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(form.text(), letterFits ? before + keys.join(QString()) : before);
+        QCOMPARE(form.count()->text(), QStringLiteral("200/200"));
+        QCOMPARE(form.reached()->isVisible(), !letterFits);
     }
 
     // An edit that passes the limit takes of what it adds only what fits, cut between whole characters (a

@@ -15,6 +15,8 @@
 namespace {
 
 const QString kEmoji = QStringLiteral("😀");
+// An Arabic word and a blank: a line that begins with it runs right to left.
+const QString kArabic = QStringLiteral("حساب ");
 
 enum class BoxKind { Line, Plain, Note };
 
@@ -96,6 +98,8 @@ void press(QWidget *box, const QString &script)
             QTest::keyClick(box, Qt::Key_Delete);
         else if (key == QStringLiteral("backspace"))
             QTest::keyClick(box, Qt::Key_Backspace);
+        else if (key == QStringLiteral("undo"))
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         else
             QTest::keyClicks(box, key);
     }
@@ -158,6 +162,90 @@ private slots:
         press(box.edit, keys);
         QCOMPARE(box.text(), expected);
         QVERIFY(box.text().isValidUtf16());
+    }
+
+    // A line that begins with an Arabic word runs right to left, where → moves back in the text and ← forward,
+    // as Qt's own cursor moves them: each still steps over a whole character, and Delete and Backspace remove
+    // one, in every kind of box.
+    void aRightToLeftLineStepsOverWholeCharacters_data()
+    {
+        QTest::addColumn<BoxKind>("kind");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        const QList<std::pair<const char *, QString>> afters{{"Thai", QStringLiteral("ที่")},
+                                                             {"a flag", QStringLiteral("🇨🇳")}};
+        // Each script with what it leaves, the Arabic word and a blank written A, the emoji E and what stands on
+        // either side of it T.
+        const QList<std::pair<QString, QString>> scripts{
+            {QStringLiteral("end right a"), QStringLiteral("ATEaT")},
+            {QStringLiteral("end right right a"), QStringLiteral("ATaET")},
+            {QStringLiteral("end right right left a"), QStringLiteral("ATEaT")},
+            {QStringLiteral("end right right delete"), QStringLiteral("ATT")},
+            {QStringLiteral("end right backspace"), QStringLiteral("ATT")},
+            {QStringLiteral("end backspace"), QStringLiteral("ATE")},
+            {QStringLiteral("end shift-right a"), QStringLiteral("ATEa")},
+            {QStringLiteral("end right right shift-left a"), QStringLiteral("ATaT")},
+        };
+        for (const BoxKind kind : {BoxKind::Line, BoxKind::Plain, BoxKind::Note}) {
+            for (const auto &[afterName, after] : afters) {
+                for (const auto &[keys, shape] : scripts) {
+                    QString expected = shape;
+                    expected.replace(u'E', kEmoji).replace(u'T', after).replace(u'A', kArabic);
+                    QTest::addRow("%s, %s beside the emoji: %s", nameOf(kind), afterName, qPrintable(keys))
+                        << kind << after << keys << expected;
+                }
+            }
+        }
+    }
+
+    void aRightToLeftLineStepsOverWholeCharacters()
+    {
+        QFETCH(BoxKind, kind);
+        QFETCH(QString, after);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        Box box(kind, kArabic + after + kEmoji + after);
+        press(box.edit, keys);
+        QCOMPARE(box.text(), expected);
+        QVERIFY(box.text().isValidUtf16());
+    }
+
+    // Text that holds a lone half of an emoji (put on the clipboard by a program, or by this one from a text
+    // that held one) goes into every kind of box with the half as the mark the box draws for it, U+FFFD:
+    // what the box holds, and sends, is what it shows. Undo takes the paste back whole.
+    void aLoneHalfComesInAsTheMarkShown_data()
+    {
+        QTest::addColumn<BoxKind>("kind");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString high = kEmoji.first(1);
+        const QString low = kEmoji.sliced(1);
+        const QString mark(QChar::ReplacementCharacter);
+        for (const BoxKind kind : {BoxKind::Line, BoxKind::Plain, BoxKind::Note}) {
+            QTest::addRow("%s, a first half at the end", nameOf(kind))
+                << kind << QStringLiteral("备注") + high << QStringLiteral("备注") + mark;
+            QTest::addRow("%s, a second half between Thai letters", nameOf(kind))
+                << kind << QStringLiteral("ท") + low + QStringLiteral("ที่") << QStringLiteral("ท") + mark + QStringLiteral("ที่");
+            QTest::addRow("%s, a whole emoji after a lone first half", nameOf(kind))
+                << kind << high + kEmoji << mark + kEmoji;
+        }
+    }
+
+    void aLoneHalfComesInAsTheMarkShown()
+    {
+        QFETCH(BoxKind, kind);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        Box box(kind, QStringLiteral("甲"));
+        press(box.edit, QStringLiteral("end"));
+        TextEntry::enter(box.edit, pasted, TextEntry::Way::Pasted);
+        QCOMPARE(box.text(), QStringLiteral("甲") + expected);
+        if (kind != BoxKind::Line) {
+            // A line edit sets the mended text anew, which its undo history does not keep.
+            press(box.edit, QStringLiteral("undo"));
+            QCOMPARE(box.text(), QStringLiteral("甲"));
+        }
     }
 
     // A click between the two halves of a flag after an emoji, where Qt's own cursor stops, puts the cursor

@@ -249,3 +249,22 @@ qsizetype WholeCharacters::previousBoundary(QStringView text, qsizetype position
     const qsizetype before = breaks.before(start);
     return breaks.after(before) == start ? start : before;
 }
+
+qsizetype WholeCharacters::loneHalfFrom(QStringView text, qsizetype from)
+{
+    for (qsizetype at = std::max<qsizetype>(from, 0); at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        if (unit.isHighSurrogate() && (at + 1 == text.size() || !text.at(at + 1).isLowSurrogate()))
+            return at;
+        if (unit.isLowSurrogate() && (at == 0 || !text.at(at - 1).isHighSurrogate()))
+            return at;
+    }
+    return -1;
+}
+
+QString WholeCharacters::withoutLoneHalves(QString text)
+{
+    for (qsizetype at = loneHalfFrom(text); at >= 0; at = loneHalfFrom(text, at + 1))
+        text[at] = QChar::ReplacementCharacter;
+    return text;
+}

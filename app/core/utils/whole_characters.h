@@ -40,4 +40,12 @@ public:
     // The last boundary between two characters of `text` before `position`, which may lie inside a
     // character: where a step back over a character ends. 0 at least.
     static qsizetype previousBoundary(QStringView text, qsizetype position);
+
+    // Where the first lone half of a surrogate pair (one without its other half beside it) lies in `text`
+    // from `from` on; -1 when there is none.
+    static qsizetype loneHalfFrom(QStringView text, qsizetype from = 0);
+
+    // `text` with every lone half of a surrogate pair replaced by U+FFFD, the mark a box draws for it: the
+    // text then says what the user saw, and every other unit keeps its place.
+    static QString withoutLoneHalves(QString text);
 };

@@ -233,10 +233,13 @@ int RichTextController::replaceRange(int index, int length, const QString &text,
                 format = RichTextFormat::withInline(format, it.key(), it.value());
         }
     }
+    // One step of the undo history, which a mend of what came in (LoneHalves) joins.
     QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
     cursor.setPosition(index);
     cursor.setPosition(index + length, QTextCursor::KeepAnchor);
     cursor.insertText(text, format);
+    cursor.endEditBlock();
     const int added = cursor.position() - index;
     const RichTextSelection next = after.value_or(shifted(index, length, added));
     if (!m_pending.isEmpty()) {

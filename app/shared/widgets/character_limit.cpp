@@ -25,8 +25,12 @@ public:
     {
     }
 
+    // A lone half of a surrogate pair is mended here, as LoneHalves mends a line edit without a limit: this
+    // validator takes the place of that one.
     State validate(QString &input, int &) const override
     {
+        if (!input.isValidUtf16())
+            input = WholeCharacters::withoutLoneHalves(input);
         // No character is shorter than a unit.
         if (input.size() <= m_characters)
             return Acceptable;
@@ -37,35 +41,57 @@ private:
     qsizetype m_characters;
 };
 
+qsizetype joinedCount(QStringView before, QStringView added, QStringView after)
+{
+    QString joined;
+    joined.reserve(before.size() + added.size() + after.size());
+    joined.append(before).append(added).append(after);
+    return WholeCharacters::count(joined);
+}
+
 // Where the part of `added` that fits between `before` and `after` within `characters` ends, between whole
 // characters of its own.
 qsizetype fittingEnd(QStringView before, QStringView added, QStringView after, qsizetype characters)
 {
     const qsizetype room = characters - WholeCharacters::count(before) - WholeCharacters::count(after);
     qsizetype end = WholeCharacters::endOf(added, std::max<qsizetype>(room, 0));
-    // What is added can join a character at an edge (an accent after a letter, a flag's second half), so the
-    // text as it would be is counted.
-    while (end > 0) {
-        QString joined;
-        joined.reserve(before.size() + end + after.size());
-        joined.append(before).append(added.first(end)).append(after);
-        if (WholeCharacters::count(joined) <= characters)
+    // What is added can join a character at an edge (an accent or a Thai vowel after a letter, a skin tone
+    // after an emoji, a flag's second half), so the text as it would be is counted: what joins the character
+    // before it takes no room of its own, and what would join a cut is left out.
+    while (end < added.size()) {
+        const qsizetype next = WholeCharacters::nextBoundary(added, end);
+        if (joinedCount(before, added.first(next), after) > characters)
             break;
-        end = WholeCharacters::previousBoundary(added, end);
+        end = next;
     }
+    while (end > 0 && joinedCount(before, added.first(end), after) > characters)
+        end = WholeCharacters::previousBoundary(added, end);
     return end;
 }
 
-// The text a key puts into a box of lines as Qt's boxes take keys (a letter, an input method's key, a line
-// break, a tab that does not move the focus); none for a key that puts in none.
-QString typedText(const QKeyEvent *key, const QPlainTextEdit *box)
+// Whether `typed` put after `before` joins the last character of `before` (a mark after its letter, a joiner
+// or a skin tone after an emoji) rather than beginning one of its own.
+bool joinsTheCharacterBefore(QStringView before, QStringView typed)
 {
-    if (key->matches(QKeySequence::InsertParagraphSeparator))
+    if (before.isEmpty() || typed.isEmpty())
+        return false;
+    const QStringView last = before.sliced(WholeCharacters::previousBoundary(before, before.size()));
+    QString joined;
+    joined.reserve(last.size() + typed.size());
+    joined.append(last).append(typed);
+    return WholeCharacters::nextBoundary(joined, 0) > last.size();
+}
+
+// The text a key puts into a box as Qt's boxes take keys (a letter, an input method's key, and in a box of
+// lines a line break and a tab that does not move the focus); none for a key that puts in none.
+QString typedText(const QKeyEvent *key, const QPlainTextEdit *lines)
+{
+    if (lines && key->matches(QKeySequence::InsertParagraphSeparator))
         return QStringLiteral("\n");
-    if (key->matches(QKeySequence::InsertLineSeparator))
+    if (lines && key->matches(QKeySequence::InsertLineSeparator))
         return QString(QChar::LineSeparator);
     if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)
-        return box->tabChangesFocus() ? QString() : QStringLiteral("\t");
+        return !lines || lines->tabChangesFocus() ? QString() : QStringLiteral("\t");
     const QString text = key->text();
     if (text.isEmpty())
         return {};
@@ -147,31 +173,70 @@ CharacterLimit *CharacterLimit::keep(QLineEdit *box, qsizetype characters)
     connect(box, &QLineEdit::textChanged, limit, &CharacterLimit::lineEdited);
     connect(box, &QLineEdit::inputRejected, limit, &CharacterLimit::lineRefused);
     limit->lineEdited(box->text());
+    box->installEventFilter(limit);
     return limit;
 }
 
-// A key's text goes into a box of lines as one step of the undo history that nothing can join: a cut after it
-// would be an undo step of its own, whose undo brings back the text past the limit. So what a key would put
-// past the limit is refused before the box takes it, and what fits of it goes in here.
+// A key's text is looked at before the box takes it, in both kinds of box, so that one rule holds in both: a
+// key's text that would pass the limit is refused, and what fits of it goes in here (in a box of lines a key's
+// text goes in as a step of the undo history that nothing can join, so a cut after it would be an undo step of
+// its own, whose undo brought back the text past the limit). A mark that joins the character typed before it
+// (a Thai vowel or tone, an accent, a joiner, a skin tone) takes no room of its own and goes in, into the last
+// free place too; but right after that character's own key was refused, the mark was meant for the letter
+// left out and is refused with it, where it would have changed the user's own last character.
 bool CharacterLimit::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || m_plain->isReadOnly())
+    if (event->type() != QEvent::KeyPress || (m_plain ? m_plain->isReadOnly() : m_line->isReadOnly()))
         return false;
     const QString typed = typedText(static_cast<const QKeyEvent *>(event), m_plain);
     if (typed.isEmpty())
         return false;
-    QTextCursor cursor = m_plain->textCursor();
+    const Selection selected = selection();
     const QStringView kept(m_kept);
-    const qsizetype fit = fittingEnd(kept.first(cursor.selectionStart()), typed,
-                                     kept.sliced(cursor.selectionEnd()), m_characters);
-    if (fit == typed.size())
+    const QStringView before = kept.first(selected.start);
+    const bool baseRefused = m_refusedKey && m_refusedKey->text == m_kept && m_refusedKey->cursor == selected.end
+                             && selected.start == selected.end && joinsTheCharacterBefore(before, typed);
+    const qsizetype fit
+        = baseRefused ? 0 : fittingEnd(before, typed, kept.sliced(selected.end), m_characters);
+    if (fit == typed.size()) {
+        m_refusedKey.reset();
         return false;
-    if (fit > 0 || cursor.hasSelection()) {
-        cursor.insertText(typed.first(fit));
-        m_plain->setTextCursor(cursor);
     }
+    if (fit > 0 || selected.start != selected.end)
+        insert(typed.first(fit));
+    m_refusedKey = RefusedKey{m_kept, selection().end};
     emit refused();
     return true;
+}
+
+// Within the text as kept, which is the box's own between edits.
+CharacterLimit::Selection CharacterLimit::selection() const
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    if (m_plain) {
+        const QTextCursor cursor = m_plain->textCursor();
+        start = cursor.selectionStart();
+        end = cursor.selectionEnd();
+    } else if (m_line->hasSelectedText()) {
+        start = m_line->selectionStart();
+        end = m_line->selectionEnd();
+    } else {
+        start = end = m_line->cursorPosition();
+    }
+    return {std::clamp<qsizetype>(start, 0, m_kept.size()), std::clamp<qsizetype>(end, 0, m_kept.size())};
+}
+
+// In place of the selection, as the box's own typing puts it.
+void CharacterLimit::insert(const QString &text)
+{
+    if (m_line) {
+        m_line->insert(text);
+        return;
+    }
+    QTextCursor cursor = m_plain->textCursor();
+    cursor.insertText(text);
+    m_plain->setTextCursor(cursor);
 }
 
 // Heard while the document still takes the edit in: what is cut here joins the edit, in one step of the undo

@@ -1,7 +1,9 @@
 #include "shared/widgets/whole_character_cursor.h"
 
 #include "core/utils/whole_characters.h"
+#include "shared/widgets/lone_halves.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -20,22 +23,27 @@ namespace {
 const QString kEdgesName = QStringLiteral("wholeCharacterEdges");
 
 // Where a box's cursor stands: the line it is on (a line edit's text, a text box's paragraph), where the
-// line starts in the box, and the cursor and the other end of its selection in the box.
+// line starts in the box, the cursor and the other end of its selection in the box, and which way the line
+// runs.
 struct CursorPlace
 {
     QString line;
     qsizetype start = 0;
     qsizetype cursor = 0;
     qsizetype anchor = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
+// A line edit runs the way its text's first letter reads, whatever the widget's own direction, as Qt lays it
+// out; a text box's paragraph the way Qt finds for it.
 CursorPlace placeOf(const QLineEdit *box)
 {
     const qsizetype cursor = box->cursorPosition();
     qsizetype anchor = cursor;
     if (box->hasSelectedText())
         anchor = cursor == box->selectionStart() ? box->selectionEnd() : box->selectionStart();
-    return {box->text(), 0, cursor, anchor};
+    const QString text = box->text();
+    return {text, 0, cursor, anchor, text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight};
 }
 
 template <typename Box>
@@ -43,7 +51,18 @@ CursorPlace placeOf(const Box *box)
 {
     const QTextCursor cursor = box->textCursor();
     const QTextBlock block = cursor.block();
-    return {block.text(), block.position(), cursor.position(), cursor.anchor()};
+    return {block.text(), block.position(), cursor.position(), cursor.anchor(), block.textDirection()};
+}
+
+Qt::CursorMoveStyle moveStyleOf(const QLineEdit *box)
+{
+    return box->cursorMoveStyle();
+}
+
+template <typename Box>
+Qt::CursorMoveStyle moveStyleOf(const Box *box)
+{
+    return box->document()->defaultCursorMoveStyle();
 }
 
 void select(QLineEdit *box, qsizetype anchor, qsizetype cursor)
@@ -80,13 +99,9 @@ void remove(Box *box, qsizetype from, qsizetype to)
     box->setTextCursor(removed);
 }
 
-// Whether the box's lines run from left to right, where → is a step forward in the text.
-bool leftToRight(const QWidget *box, const CursorPlace &place)
-{
-    return box->layoutDirection() == Qt::LeftToRight && !place.line.isRightToLeft();
-}
-
-enum class Direction { Forward, Back };
+// A key's step, as the key names it: → and Delete toward the next character, ← and Backspace toward the
+// one before.
+enum class Direction { Next, Previous };
 enum class Action { Move, Select, Remove };
 
 struct KeyStep
@@ -98,37 +113,50 @@ struct KeyStep
 std::optional<KeyStep> stepOf(const QKeyEvent *key)
 {
     if (key->matches(QKeySequence::MoveToNextChar))
-        return KeyStep{Direction::Forward, Action::Move};
+        return KeyStep{Direction::Next, Action::Move};
     if (key->matches(QKeySequence::MoveToPreviousChar))
-        return KeyStep{Direction::Back, Action::Move};
+        return KeyStep{Direction::Previous, Action::Move};
     if (key->matches(QKeySequence::SelectNextChar))
-        return KeyStep{Direction::Forward, Action::Select};
+        return KeyStep{Direction::Next, Action::Select};
     if (key->matches(QKeySequence::SelectPreviousChar))
-        return KeyStep{Direction::Back, Action::Select};
+        return KeyStep{Direction::Previous, Action::Select};
     if (key->matches(QKeySequence::Delete))
-        return KeyStep{Direction::Forward, Action::Remove};
+        return KeyStep{Direction::Next, Action::Remove};
     // As Qt's boxes take it: Backspace, with Shift or without.
     if (key->key() == Qt::Key_Backspace && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        return KeyStep{Direction::Back, Action::Remove};
+        return KeyStep{Direction::Previous, Action::Remove};
     return std::nullopt;
 }
 
+// Whether the step goes forward in the text. Delete and Backspace remove the character after and before the
+// cursor in the text, whichever way the line runs. → and ← point the way they move: in a line that runs
+// right to left (its first letter Arabic or Hebrew) → goes back in the text and ← forward, as Qt's own
+// cursor moves them.
+bool forwardInText(KeyStep step, const CursorPlace &place)
+{
+    const bool next = step.direction == Direction::Next;
+    if (step.action == Action::Remove)
+        return next;
+    return next == (place.direction == Qt::LeftToRight);
+}
+
 // Takes the step itself where it goes over a character longer than a unit; true when it did. A step over
-// a unit, out of a paragraph, and a move or a removal of a selection are Qt's own, which the same.
+// a unit, out of a paragraph, and a move or a removal of a selection are Qt's own, which the same. A box
+// whose arrows move by what is seen (Qt's visual move style, which no box of the program uses) moves by
+// Qt's own step, and CursorEdges then takes the cursor to a character's edge.
 template <typename Box>
 bool takeStep(Box *box, KeyStep step)
 {
     const CursorPlace place = placeOf(box);
     if (place.anchor != place.cursor && step.action != Action::Select)
         return false;
-    if (!leftToRight(box, place))
+    if (step.action != Action::Remove && moveStyleOf(box) == Qt::VisualMoveStyle)
         return false;
     const qsizetype at = place.cursor - place.start;
     if (at < 0 || at > place.line.size())
         return false;
-    const qsizetype to = step.direction == Direction::Forward
-                             ? WholeCharacters::nextBoundary(place.line, at)
-                             : WholeCharacters::previousBoundary(place.line, at);
+    const qsizetype to = forwardInText(step, place) ? WholeCharacters::nextBoundary(place.line, at)
+                                                    : WholeCharacters::previousBoundary(place.line, at);
     if (std::abs(to - at) <= 1)
         return false;
     const qsizetype target = place.start + to;
@@ -205,15 +233,31 @@ void watchEdges(Box *box)
         new CursorEdges(box);
 }
 
-// A box shown for the first time gets its cursor kept at the edges of characters.
-void watchEdgesOf(QObject *watched)
+// A box shown for the first time gets its cursor kept at the edges of characters, and its text free of lone
+// halves of surrogate pairs.
+void watch(QObject *watched)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(watched))
+    if (auto *line = qobject_cast<QLineEdit *>(watched)) {
         watchEdges(line);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+        LoneHalves::keepOut(line);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched)) {
         watchEdges(plain);
-    else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+        LoneHalves::keepOut(plain);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(watched)) {
         watchEdges(rich);
+        LoneHalves::keepOut(rich);
+    }
+}
+
+// The box a key is for. While a completer's list is open, the keys go to the list, and the completer hands
+// them on to its box by calling the box's event() itself, past every event filter: the key is taken here, as
+// the list gets it. The completer makes its box the list's focus proxy.
+QObject *boxOf(QObject *watched)
+{
+    auto *list = qobject_cast<QAbstractItemView *>(watched);
+    if (!list || list->windowType() != Qt::Popup)
+        return watched;
+    return list->focusProxy();
 }
 
 bool takeKey(QObject *watched, const QKeyEvent *key)
@@ -221,6 +265,7 @@ bool takeKey(QObject *watched, const QKeyEvent *key)
     const std::optional<KeyStep> step = stepOf(key);
     if (!step)
         return false;
+    watched = boxOf(watched);
     if (auto *line = qobject_cast<QLineEdit *>(watched); line && !line->isReadOnly())
         return takeStep(line, *step);
     if (auto *plain = qobject_cast<QPlainTextEdit *>(watched); plain && !plain->isReadOnly())
@@ -261,6 +306,6 @@ bool WholeCharacterCursor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress)
         return takeKey(watched, static_cast<const QKeyEvent *>(event));
     if (event->type() == QEvent::Polish)
-        watchEdgesOf(watched);
+        watch(watched);
     return false;
 }

@@ -7,9 +7,11 @@
 // between the two halves of an emoji that Thai or Devanagari follows and inside a flag after an emoji:
 // → and a letter typed there split the emoji into two lone halves ("�a�"), which were stored and sent.
 // Here →, ←, Shift+→, Shift+←, Delete and Backspace step over a whole character wherever one is longer
-// than a unit (elsewhere Qt's own step is the same), and a cursor that lands inside a character by any
-// other way (a click, ↑ or ↓, a step by words) goes on to its edge, the way it moved. Read-only boxes and
-// right-to-left lines are left to Qt.
+// than a unit (elsewhere Qt's own step is the same), in a line that runs right to left as well (→ then
+// goes back in the text, as Qt's cursor moves it there), and a cursor that lands inside a character by any
+// other way (a click, ↑ or ↓, a step by words) goes on to its edge, the way it moved. The keys a
+// completer's open list hands on to its box are taken the same way. Read-only boxes are left to Qt. Every
+// box also keeps lone halves of surrogate pairs out of its text (LoneHalves).
 //
 // One watcher serves the whole application. It is installed as the library is loaded, so that every box
 // of the program and of its tests has it, however it was made.

@@ -329,6 +329,31 @@ private slots:
         }
     }
 
+    // A lone half of a surrogate pair, at either end, between pairs or beside another lone half, becomes U+FFFD
+    // in its place; whole pairs stay as they are.
+    void loneHalvesBecomeTheReplacementMark_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mended");
+        const QString high = kEmoji.first(1);
+        const QString low = kEmoji.last(1);
+        const QString mark(QChar::ReplacementCharacter);
+        QTest::newRow("whole pairs") << kEmoji + QStringLiteral("🇨🇳a") << kEmoji + QStringLiteral("🇨🇳a");
+        QTest::newRow("a high half at the end") << QStringLiteral("a") + high << QStringLiteral("a") + mark;
+        QTest::newRow("a low half at the start") << low + QStringLiteral("a") << mark + QStringLiteral("a");
+        QTest::newRow("a high half before a pair") << high + kEmoji << mark + kEmoji;
+        QTest::newRow("a low half after a pair") << kEmoji + low << kEmoji + mark;
+        QTest::newRow("a low half, then a high half") << low + high << mark + mark;
+    }
+
+    void loneHalvesBecomeTheReplacementMark()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, mended);
+        QCOMPARE(WholeCharacters::withoutLoneHalves(text), mended);
+        QCOMPARE(WholeCharacters::loneHalfFrom(text) < 0, text == mended);
+    }
+
     // The start of a longer text cut anywhere: its last character may be split, so it is left out.
     void theHeadOfALongerText_data()
     {
