@@ -1,4 +1,5 @@
 #include "support/blocked_folder.h"
+#include "support/process_reads.h"
 #include "support/storage_test_env.h"
 
 #include "core/utils/day_key.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -351,7 +353,10 @@ private slots:
                                 + "\npc_sort_position_9_3=" + known + "\npc_setting_reminder_suppress_review_today_9="
                                 + known + "\nhide_money=true");
         const QString dropped = QStringLiteral("[Preferences] dropped the value of a key this version does not read: ");
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "from_another_version 52428800 characters"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[Preferences] dropped values of keys this version does not read past "
+                             "2162688 bytes together (keys: 1, bytes: 52428821): "
+                             "from_another_version (52428821)");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(dropped + "past_the_bound 1048577 characters"));
 
         m_env->start();
@@ -368,6 +373,76 @@ private slots:
                                 "pc_setting_reminder_suppress_review_today_9"})
             QVERIFY2(file.value(QLatin1String(key)).toString() == QLatin1String(known), key);
         QVERIFY(StorageUtils::getHideMoney());
+    }
+
+    // Values of keys this version does not read, each within the bound of one but together tens of MB, were
+    // parsed at every start before the first window, and kept: past a total for them all they are dropped at
+    // the first start, said once in the log by their keys, count and size, never their values; every key the
+    // program reads is kept, and the next start reads a small file and drops nothing.
+    void manyUnknownValuesPastTheirTotalAreDroppedOnce()
+    {
+        const QByteArray known(512 * 1024, 'k');
+        QByteArray lines = "hide_money=true\nwp_config_cache=" + known
+                           + "\npc_sort_account_9=\"[3,1,2]\"\nnotification_records=[]";
+        for (int i = 0; i < 50; ++i)
+            lines += "\nfrom_another_version_" + QByteArray::number(i).rightJustified(2, '0') + "="
+                     + QByteArray(1000000, 'v');
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(), lines);
+        // Each entry is its key of 23 bytes, "=" and the value: 2 fit in the total, 2 MiB and 64 KiB.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[Preferences] dropped values of keys this version does not read past "
+                             "2162688 bytes together (keys: 48, bytes: 48001152): "
+                             "from_another_version_02 (1000024), from_another_version_03 (1000024), "
+                             "from_another_version_04 (1000024), from_another_version_05 (1000024), "
+                             "from_another_version_06 (1000024), from_another_version_07 (1000024), "
+                             "from_another_version_08 (1000024), from_another_version_09 (1000024), "
+                             "from_another_version_10 (1000024), from_another_version_11 (1000024), "
+                             "and 38 more");
+
+        m_env->start();
+
+        const qint64 afterFirstStart = QFileInfo(m_env->preferencesFile()).size();
+        QVERIFY2(afterFirstStart < 2 * 1000024 + known.size() + 1024,
+                 qPrintable(QString::number(afterFirstStart)));
+        QVERIFY(StorageUtils::preferences().contains(QStringLiteral("from_another_version_01")));
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("from_another_version_02")));
+        QVERIFY(StorageUtils::getHideMoney());
+        QCOMPARE(StorageUtils::getWpConfigCache(), QString::fromLatin1(known));
+        QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_sort_account_9")).toString(),
+                 QStringLiteral("[3,1,2]"));
+        QCOMPARE(StorageUtils::getNotificationRecords(), QStringLiteral("[]"));
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^\\[Preferences\\]")));
+        m_env->start();
+
+        QCOMPARE(QFileInfo(m_env->preferencesFile()).size(), afterFirstStart);
+        QVERIFY(StorageUtils::getHideMoney());
+        QCOMPARE(StorageUtils::getWpConfigCache(), QString::fromLatin1(known));
+    }
+
+    // A file of one value of 50 MB of a key this version does not read held the window's thread while
+    // QSettings parsed it whole, before the first window: the file is read past on a worker, and the window's
+    // thread reads no more than what is kept.
+    void aHugeFileIsNotReadOnTheWindowsThread()
+    {
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
+        writePreferenceFile(m_env->preferencesFile(),
+                            "hide_money=true\nfrom_another_version=" + QByteArray(50 * 1024 * 1024, 'x'));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[Preferences] dropped values of keys this version does not read past "
+                             "2162688 bytes together (keys: 1, bytes: 52428821): "
+                             "from_another_version (52428821)");
+        const ProcessReads windowThread(ProcessReads::Of::thisThread);
+        QVERIFY(windowThread.isAvailable());
+
+        m_env->startAsTheApplication();
+
+        QVERIFY2(windowThread.sinceStart() < 1024 * 1024,
+                 qPrintable(QString::number(windowThread.sinceStart())));
+        QVERIFY(StorageUtils::getHideMoney());
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("from_another_version")));
+        QVERIFY(QFileInfo(m_env->preferencesFile()).size() < 1024);
     }
 
     // Given a file that takes seconds to write whole (a large value of a key the program reads), a change is

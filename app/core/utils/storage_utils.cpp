@@ -4,6 +4,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/local_caches.h"
+#include "core/storage/preference_file_bound.h"
 #include "core/storage/preference_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
@@ -16,9 +17,12 @@
 #include "core/utils/preference_value.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -346,6 +350,58 @@ void dropLargeUnknownValues(PreferenceStore &preferences)
     }
 }
 
+// What the keys the program does not read may take of the file together: two values at the bound of one
+// above, and 64 KiB beside them for another version's settings (ours are some 40 keys of a few characters
+// each, and orders of ids). QSettings parses the whole file and converts every value at each start, on the
+// window's thread, and writes it whole at each change: 50 values of 1,000,000 characters held every start for
+// seconds before the first window, while what is kept here costs a start some tens of ms.
+constexpr qint64 kMostUnknownBytes = 2 * kMostUnknownChars + 64 * 1024;
+
+// A file that large is read on a worker of its own: a slow disk must hold no worker that others wait for.
+QThreadPool &preferenceFileReading()
+{
+    static QThreadPool pool;
+    // One file, read at a start: one worker.
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+// Said once, at the start that drops them: the keys by name and size, never a value.
+void logKeptWithinTotal(const PreferenceFileBound::Outcome &outcome)
+{
+    if (outcome.droppedKeys == 0 && outcome.failure.isEmpty())
+        return;
+    const QString what = QStringLiteral("values of keys this version does not read past %1 bytes together "
+                                        "(keys: %2, bytes: %3)")
+                             .arg(kMostUnknownBytes)
+                             .arg(outcome.droppedKeys)
+                             .arg(outcome.droppedBytes);
+    if (!outcome.failure.isEmpty()) {
+        qCWarning(lcDiag).noquote() << "[Preferences] could not drop" << what + QStringLiteral(":")
+                                    << outcome.failure;
+        return;
+    }
+    QStringList named;
+    for (const PreferenceFileBound::Dropped &dropped : outcome.named)
+        named.append(QStringLiteral("%1 (%2)").arg(PeerText::bounded(dropped.key, 80)).arg(dropped.bytes));
+    if (outcome.droppedKeys > outcome.named.size())
+        named.append(QStringLiteral("and %1 more").arg(outcome.droppedKeys - outcome.named.size()));
+    qCWarning(lcDiag).noquote() << "[Preferences] dropped" << what + QStringLiteral(":") << named.join(u", ");
+}
+
+// At start, before QSettings reads the file: a file larger than the total has the keys the program does not
+// read past it dropped once, by name and size in the log, so that neither this start nor the next parses
+// them.
+QCoro::Task<> keepUnknownValuesWithinTotal(const QString &path)
+{
+    if (QFileInfo(path).size() <= kMostUnknownBytes)
+        co_return;
+    QFuture<PreferenceFileBound::Outcome> keeping = QtConcurrent::run(
+        &preferenceFileReading(), &PreferenceFileBound::keep, path, kMostUnknownBytes, &Keys::isKnown);
+    co_await EndsAtExit::finished(keeping);
+    logKeptWithinTotal(keeping.result());
+}
+
 QString compactJson(const QJsonArray &array)
 {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
@@ -458,6 +514,7 @@ QCoro::Task<> StorageUtils::init()
 
 QCoro::Task<> StorageUtils::open()
 {
+    co_await keepUnknownValuesWithinTotal(preferencesPath());
     if (const auto opened = openPreferences(); !opened)
         throw Failure::localStorage(QStringLiteral("本地存储初始化失败：") + opened.error());
     dropLargeUnknownValues(*state().preferences);

@@ -34,7 +34,8 @@ public:
     // --- Start and end -------------------------------------------------------------------------
 
     // Opens the preference file, drops from it every value of a key the program does not read that is
-    // larger than any of its own (saying which in the log), moves a token left in it by an older
+    // larger than any of its own, and those values past a total together (read past on a worker, before the
+    // file is parsed), saying which in the log, moves a token left in it by an older
     // version into the secure store, and opens the local boxes. Throws the StorageFailure
     // "本地存储初始化失败：" and the reason, naming the folder or file, when the preference file cannot
     // be opened; problems with the secure store or the boxes never leave it.

@@ -369,8 +369,9 @@ private slots:
         QVERIFY(preferences.open(QIODevice::Append));
         preferences.write("\nfrom_another_version=" + QByteArray(50 * 1024 * 1024, 'x') + "\n");
         preferences.close();
-        QTest::ignoreMessage(QtWarningMsg, "[Preferences] dropped the value of a key this version does not read: "
-                                           "from_another_version 52428800 characters");
+        QTest::ignoreMessage(QtWarningMsg, "[Preferences] dropped values of keys this version does not read past "
+                                           "2162688 bytes together (keys: 1, bytes: 52428821): "
+                                           "from_another_version (52428821)");
         rig().fixture.newRun();
         rig().signInAs(5);
         openOnMixedAccounts();
