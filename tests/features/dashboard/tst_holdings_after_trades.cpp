@@ -1393,6 +1393,10 @@ private slots:
         QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
         TradeRecordPage *records = nullptr;
         QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        // 交易记录 reads the accounts itself as it opens: its read is answered before the lists wait, so that
+        // the one held is the main screen's, whenever the two would reach the server.
+        QTRY_VERIFY2(records->filters()->accountList()->findData(kOtherStockAccount) >= 0,
+                     "交易记录 lists the accounts it read");
         // Meanwhile the first account is disabled elsewhere; the list read on the way back waits.
         QJsonObject disabled = DashboardPageRig::account(kTradingStockAccount, "甲账户");
         disabled.insert("status", 0);
