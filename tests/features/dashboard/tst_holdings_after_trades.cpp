@@ -32,6 +32,7 @@
 #include "support/error_dialog_probe.h"
 #include "support/posted_work.h"
 #include "support/open_dialogs.h"
+#include "support/settled_click.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 #include "trade/presentation/trade_edit_arguments.h"
@@ -657,6 +658,20 @@ class HoldingsAfterTradesTest : public QObject
         accounts->setCurrentIndex(found);
     }
 
+    // The button of the open dialog that shows a label of `text`.
+    static QPushButton *buttonOfDialogShowing(const QString &text, const QString &buttonText)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !qobject_cast<OverlayDialog *>(window))
+                continue;
+            for (const QLabel *label : window->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    return OpenDialogs::buttonBeside(label, buttonText);
+            }
+        }
+        return nullptr;
+    }
+
     static QPushButton *shownButton(QWidget *root, const QString &name)
     {
         for (QPushButton *button : root->findChildren<QPushButton *>(name)) {
@@ -769,6 +784,47 @@ private slots:
 
         verifyTheSaleOffersTheHoldingsAfterTheBuy();
         delete alert;
+    }
+
+    // Given a row's buy whose reload of the holdings is held, when 卖出's wait for it runs out under a reminder's
+    // alert, then the reload answered after the failure was said shows in the table once the dialogs are
+    // closed, and nothing more is asked for it.
+    void aReloadAnsweredAfterAWaitRanOutUnderAnAlertIsShown()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 110);
+        openOn(kTradingStockAccount);
+        QTRY_VERIFY2(shownQuantity("600519") == 110, "the holdings are shown");
+        chooseFromRowMenu(holdingsTab(), 0, QStringLiteral("买入"));
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the row's buy opens");
+        m_held.insert(kHeldPositionsPath);
+        priceAndRecord("10", "impulseButton");
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the holdings are asked for after the buy");
+
+        // The wait's limit is short only here, where it runs out; the alert comes up before it has.
+        page()->findChild<DashboardActionBar *>()->setPositionsWait(std::chrono::milliseconds(1));
+        clickAction(1);
+        ReminderAlertDialog alerts;
+        alerts.open(page(), QStringLiteral("复盘提醒"), {QStringLiteral("您今天还未复盘喔!")}, {});
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：持仓加载失败，请重试"));
+        const ClientReplies replies;
+        releaseTheHoldingsOf(kTradingStockAccount, "600519", 120);
+        alerts.open(page(), QStringLiteral("止损提醒"), {QStringLiteral("贵州茅台 已跌破止损价")}, {});
+
+        // Closed as a user closes them, the one on top first.
+        for (const auto &[shown, closing] : {std::pair{QStringLiteral("止损提醒"), QStringLiteral("下次再说")},
+                                             std::pair{QStringLiteral("操作失败"), QStringLiteral("确定")},
+                                             std::pair{QStringLiteral("复盘提醒"), QStringLiteral("下次再说")}}) {
+            QPushButton *button = nullptr;
+            QTRY_VERIFY2((button = buttonOfDialogShowing(shown, closing)), qPrintable(shown + " is shown"));
+            const QPointer<QWidget> dialog = button->window();
+            if (!SettledClick::clickWhenSettled(button, "a dialog on top is closed"))
+                return;
+            QTRY_VERIFY2(!dialog || !dialog->isVisible(), qPrintable(closing + " closes " + shown));
+        }
+        QVERIFY(PostedWork::run());
+
+        QCOMPARE(shownQuantity("600519"), 120);
+        QCOMPARE(replies.madeTo("POST", kHeldPositionsPath), 0);
     }
 
     // Given a redemption whose reload of the holdings has not answered yet, when 同步减仓 is clicked, then it
@@ -1393,6 +1449,10 @@ private slots:
         QTest::mouseClick(page()->findChild<QPushButton *>(QStringLiteral("tradeRecordsButton")), Qt::LeftButton);
         TradeRecordPage *records = nullptr;
         QTRY_VERIFY2((records = visibleOfKind<TradeRecordPage>()), "交易记录 opens");
+        // 交易记录 reads the accounts itself as it opens: its read is answered before the lists wait, so that
+        // the one held is the main screen's, whenever the two would reach the server.
+        QTRY_VERIFY2(records->filters()->accountList()->findData(kOtherStockAccount) >= 0,
+                     "交易记录 lists the accounts it read");
         // Meanwhile the first account is disabled elsewhere; the list read on the way back waits.
         QJsonObject disabled = DashboardPageRig::account(kTradingStockAccount, "甲账户");
         disabled.insert("status", 0);
