@@ -1,5 +1,6 @@
 #include "features/fund/domain/fund_snapshot_rules.h"
 #include "shared/theme/app_theme.h"
+#include "core/network/network_managers.h"
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
@@ -14,6 +15,7 @@
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
+#include "support/replies_in_flight.h"
 #include "support/settled_click.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
@@ -36,6 +38,8 @@
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ShownWidgets;
 
@@ -492,6 +496,48 @@ private slots:
         QTRY_VERIFY2(replies.underWayTo("GET", kQuotesPath) == 0, "the others were answered");
         QCOMPARE(replies.abortedTo("GET", kQuotesPath), 1);
         QCOMPARE(replies.madeTo("GET", kQuotesPath), cards);
+        delete dialog;
+    }
+
+    // Given a saved snapshot of a hundred funds, each of whose cards reads its NAV, while the server holds
+    // the answers, then the cards ask a few at a time, the first cards first; once the answers come, every
+    // card shows its NAV. A hundred reads at once made a hundred replies, most of them only waiting in Qt.
+    void theCardsReadTheirNavsAFewAtATime()
+    {
+        const int cards = int(FundPositionSnapshotDialog::maxRows);
+        const int most = FundPositionSnapshotDialog::mostNavsInFlight;
+        QJsonObject navs;
+        for (int i = 0; i < cards; ++i)
+            navs.insert(QString::number(100000 + i), 1.5);
+        m_fixture.server->setReply("GET", kSnapshotPath, savedFunds(cards));
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(navs).heldBack());
+        const ClientReplies replies;
+        RepliesInFlight inFlight(NetworkManagers::journal(), kQuotesPath, *m_fixture.server);
+        QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
+
+        QTRY_COMPARE(dialog->rows().size(), cards);
+        QTRY_VERIFY2(m_fixture.server->heldCount() >= most, "the first cards' NAV reads reached the server");
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", kQuotesPath), most);
+        QStringList asked;
+        QStringList first;
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kQuotesPath))
+            asked.append(request.queryValue("codes"));
+        for (int i = 0; i < most; ++i)
+            first.append(QString::number(100000 + i));
+        asked.sort();
+        QCOMPARE(asked, first);
+
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(navs));
+        m_fixture.server->releaseHeld();
+        const auto shown = [&dialog] {
+            return int(std::ranges::count_if(dialog->rows(), [](FundSnapshotRowCard *card) {
+                return labelText(card, "navText") == QStringLiteral("净值 1.5000");
+            }));
+        };
+        QTRY_COMPARE(shown(), cards);
+        QCOMPARE(replies.madeTo("GET", kQuotesPath), cards);
+        QVERIFY2(inFlight.most() <= most, qPrintable(QString::number(inFlight.most())));
         delete dialog;
     }
 

@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
+#include "core/utils/few_in_flight.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -91,7 +93,8 @@ MobileFundTradeUploadPage::MobileFundTradeUploadPage(std::optional<qint64> accou
     : QWidget(parent),
       m_accountId(accountId ? accountId : MobileAccountScope::id().value()),
       m_reads(m_api.readingFor(*this)),
-      m_partBatches(new BatchesPerTurn(partsPerTurn, [this](qsizetype count) { return makeParts(count); }, this))
+      m_partBatches(new BatchesPerTurn(partsPerTurn, [this](qsizetype count) { return makeParts(count); }, this)),
+      m_navLookUps(new FewInFlight(mostNavsInFlight, this))
 {
     setObjectName(QStringLiteral("mobileFundTradeUploadPage"));
     auto *layout = new QVBoxLayout(this);
@@ -399,10 +402,34 @@ void MobileFundTradeUploadPage::applyRecognizeResult(const QJsonObject &reply)
     if (added.rowsRead > 0)
         rebuild();
     toast(FundTradeUploadModel::recognizeMessage(added));
-    for (const quint64 groupId : added.groupsWantingLatestNav)
-        loadLatestNav(groupId);
-    for (const quint64 rowId : added.rowsWantingNav)
-        autoNavForRow(rowId);
+    lookUpNavs(added);
+}
+
+// Each fund's latest NAV before its rows' own, fund after fund: the order in which the list is made.
+void MobileFundTradeUploadPage::lookUpNavs(const FundTradeUploadModel::Added &added)
+{
+    const QSet<quint64> groups(added.groupsWantingLatestNav.cbegin(), added.groupsWantingLatestNav.cend());
+    const QSet<quint64> rows(added.rowsWantingNav.cbegin(), added.rowsWantingNav.cend());
+    for (const FundUploadGroup &group : m_model.groups()) {
+        if (groups.contains(group.id)) {
+            m_navLookUps->add(*this, [this, groupId = group.id, code = group.code] {
+                return loadLatestNav(groupId, code);
+            });
+        }
+        for (const FundUploadRow &row : group.rows) {
+            if (rows.contains(row.id))
+                m_navLookUps->add(*this, [this, row, code = group.code] { return autoNavForRow(row, code); });
+        }
+    }
+}
+
+FundUploadRow *MobileFundTradeUploadPage::rowAsAsked(const FundUploadRow &asked)
+{
+    FundUploadRow *current = m_model.row(asked.id);
+    if (!current || current->date != asked.date || current->period != asked.period
+        || current->navText != asked.navText)
+        return nullptr;
+    return current;
 }
 
 QCoro::Task<> MobileFundTradeUploadPage::pickImageAndRecognize()
@@ -424,12 +451,12 @@ QCoro::Task<std::optional<QJsonObject>> MobileFundTradeUploadPage::recognizeScre
     return TradeImageRecognizeDialog::forFundTrades(this, m_reads);
 }
 
-QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
+// A fund removed while its look-up waited is not asked about.
+QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId, QString code)
 {
     const FundUploadGroup *group = m_model.group(groupId);
-    if (!group || group->code.isEmpty())
+    if (!group || code.isEmpty() || group->code != code)
         co_return;
-    const QString code = group->code;
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(code, 0);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
@@ -443,29 +470,24 @@ QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
     showLatestNav(*current);
 }
 
-// An answer counts only for the row as it was asked about: same day and period, NAV not retyped.
-QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
+// An answer counts only for the row as it was recognised: same day and period, NAV not typed. A row
+// removed or changed while its look-up waited is not asked about.
+QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(FundUploadRow asked, QString code)
 {
-    FundUploadGroup *group = nullptr;
-    const FundUploadRow *row = m_model.row(rowId, &group);
-    if (!row)
-        co_return;
-    const FundUploadRow asked = *row;
     const qint64 date = DayKey::of(QDate::fromString(asked.date, DateUtils::dayFormat));
-    if (date <= 0 || group->code.isEmpty())
+    if (!rowAsAsked(asked) || date <= 0 || code.isEmpty())
         co_return;
     QPointer guard(this);
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(group->code, date);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(code, date);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
     const double nav = MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble());
-    FundUploadRow *current = m_model.row(rowId);
-    if (!(nav > 0) || !current || current->date != asked.date || current->period != asked.period
-        || current->navText != asked.navText)
+    FundUploadRow *current = rowAsAsked(asked);
+    if (!(nav > 0) || !current)
         co_return;
     current->navText = FundUploadRow::filledNav(nav);
-    if (QLineEdit *input = m_navInputs.value(rowId))
+    if (QLineEdit *input = m_navInputs.value(asked.id))
         input->setText(current->navText);
 }
 
@@ -483,15 +505,24 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
     row->date = choice->date;
     row->period = choice->period;
     rebuild();
-    const FundUploadRow asked = *row;
+    m_navLookUps->addFirst(*this, [this, asked = *row, code = group->code] {
+        return navForPickedTime(asked, code);
+    });
+}
+
+// The look-up of a day the user picked; one whose row changed while it waited asks nothing.
+QCoro::Task<> MobileFundTradeUploadPage::navForPickedTime(FundUploadRow asked, QString code)
+{
+    if (!rowAsAsked(asked))
+        co_return;
+    QPointer guard(this);
     const qint64 day = DayKey::of(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(group->code, day);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_reads.getFundNav(code, day);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard)
         co_return;
-    FundUploadRow *current = m_model.row(rowId);
-    if (!current || current->date != asked.date || current->period != asked.period
-        || current->navText != asked.navText)
+    FundUploadRow *current = rowAsAsked(asked);
+    if (!current)
         co_return;
     if (!reply) {
         toast(QStringLiteral("获取净值失败，请手动填写"));
@@ -504,7 +535,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
         co_return;
     }
     current->navText = FundUploadRow::filledNav(nav);
-    if (QLineEdit *input = m_navInputs.value(rowId))
+    if (QLineEdit *input = m_navInputs.value(asked.id))
         input->setText(current->navText);
     toast(QStringLiteral("已获取确认日净值 ") + current->navText);
 }

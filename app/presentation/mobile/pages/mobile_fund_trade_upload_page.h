@@ -11,6 +11,7 @@
 #include <optional>
 
 class BatchesPerTurn;
+class FewInFlight;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,11 +30,18 @@ class TransientMessageBar;
 // recognised rows made together held the window's thread most of a second. The import reads the groups,
 // whose rows are all there whether made or not. A page that is not shown makes no parts; it goes on when
 // shown again.
+//
+// A recognition of two hundred funds wants four hundred NAVs (each fund's latest and each row's own): they
+// are asked `mostNavsInFlight` at a time, in the list's order, so that what is made first, and in view, is
+// filled first; a day picked for a row is looked up ahead of them. A look-up whose row or fund was removed
+// or changed while it waited asks nothing.
 class MobileFundTradeUploadPage : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr qsizetype partsPerTurn = 20;
+    // Qt opens at most six connections to one server, and the screens beneath keep theirs.
+    static constexpr int mostNavsInFlight = 4;
 
     explicit MobileFundTradeUploadPage(std::optional<qint64> accountId = std::nullopt,
                                        QWidget *parent = nullptr);
@@ -69,8 +77,13 @@ private:
 
     // Opens the screenshot recognition of several funds' trades; the reply's data, or none.
     QCoro::Task<std::optional<QJsonObject>> recognizeScreenshot();
-    QCoro::Task<> loadLatestNav(quint64 groupId);
-    QCoro::Task<> autoNavForRow(quint64 rowId);
+    // Queues the NAVs a recognition wants, in the list's order.
+    void lookUpNavs(const FundTradeUploadModel::Added &added);
+    QCoro::Task<> loadLatestNav(quint64 groupId, QString code);
+    QCoro::Task<> autoNavForRow(FundUploadRow asked, QString code);
+    QCoro::Task<> navForPickedTime(FundUploadRow asked, QString code);
+    // The row as it stands, none when it was removed or its day, period or NAV changed since `asked`.
+    FundUploadRow *rowAsAsked(const FundUploadRow &asked);
     // The code of the fund the search finds first for `name`, none when it finds none; the search's
     // failure when it failed.
     QCoro::Task<ApiResult<std::optional<QString>>> resolveFundCodeByTradeName(QString name);
@@ -106,4 +119,5 @@ private:
     };
     NextPart m_next;
     BatchesPerTurn *m_partBatches = nullptr;
+    FewInFlight *m_navLookUps = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "core/network/network_managers.h"
 #include "core/services/mobile_account_scope.h"
 #include "core/utils/journal_time.h"
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
@@ -27,6 +28,7 @@
 #include "support/open_dialogs.h"
 #include "support/client_replies.h"
 #include "support/posted_work.h"
+#include "support/replies_in_flight.h"
 #include "support/shown_widgets.h"
 #include "support/trade_list_pages.h"
 #include "support/test_main.h"
@@ -318,6 +320,70 @@ private slots:
         QCOMPARE(page->model().rowCount(), count - 1);
         QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
         QTRY_COMPARE(made(), count - 1);
+    }
+
+    // Given a recognition of two hundred trades of as many funds, each wanting its fund's latest NAV and its
+    // own, while the server holds every NAV answer, then the page asks a few at a time, the first funds of
+    // the list first. The user types a NAV into the last row but one and removes the last fund meanwhile:
+    // their look-ups, still waiting, ask nothing. Once the answers come, every other row and card is filled.
+    // Four hundred look-ups at once made four hundred replies, most of them only waiting in Qt.
+    void theNavsOfARecognitionAreAskedAFewAtATime()
+    {
+        const int funds = 200;
+        const int most = MobileFundTradeUploadPage::mostNavsInFlight;
+        QJsonArray records;
+        for (int index = 0; index < funds; ++index) {
+            records.append(QJsonObject{{"tradeType", "申购"}, {"tradeDate", "2024-05-06"}, {"tradeAmount", 100},
+                                       {"fundCode", QString::number(100000 + index)}});
+        }
+        m_fixture.server->setReply("POST", JournalServerFixture::api("/stock/trade/ai/recognize-trade"),
+                                   FakeReply::envelope(QJsonObject{{"records", records}}));
+        m_fixture.server->setHandler("GET", kNavPath,
+                                     [](const RecordedRequest &request) { return navReply(request).heldBack(); });
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("trades.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
+        MobileFundTradeUploadPage *page = uploadPage();
+        const ClientReplies replies;
+        const DeferredReplyReleases releases;
+        RepliesInFlight inFlight(NetworkManagers::journal(), kNavPath, *m_fixture.server);
+        const auto made = [page] { return page->findChildren<QWidget *>(QStringLiteral("tradeRow")).size(); };
+
+        page->findChild<QPushButton *>("uploadBox")->click();
+        FileDropArea *area = nullptr;
+        QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
+        FileDrop::drop(area, {picture});
+
+        QTRY_VERIFY2(m_fixture.server->heldCount() >= most, "the first NAV look-ups reached the server");
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", kNavPath), most);
+        // Each fund's latest NAV and its row's, fund after fund.
+        QStringList asked;
+        QStringList first;
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kNavPath))
+            asked.append(request.queryValue(QStringLiteral("code")));
+        for (int index = 0; index < most; ++index)
+            first.append(QStringLiteral("%1.OF").arg(100000 + index / 2));
+        asked.sort();
+        QCOMPARE(asked, first);
+
+        QTRY_COMPARE(made(), funds);
+        QLineEdit *typed = page->findChildren<QLineEdit *>(QStringLiteral("navInput")).at(funds - 2);
+        QTest::keyClicks(typed, QStringLiteral("1.3"));
+        page->findChildren<QToolButton *>(QStringLiteral("removeGroup")).constLast()->click();
+        m_fixture.server->setHandler("GET", kNavPath, navReply);
+        m_fixture.server->releaseHeld();
+
+        QStringList filled(funds - 1, QStringLiteral("1.2060"));
+        filled[funds - 2] = QStringLiteral("1.3");
+        QTRY_COMPARE(navInputs(page), filled);
+        QTRY_COMPARE(texts(page, "latestNav"), QStringList(funds - 1, QStringLiteral("最新净值 1.5000")));
+        QVERIFY(PostedWork::run());
+        const int lookUps = 2 * funds - 3;
+        QCOMPARE(replies.madeTo("GET", kNavPath), lookUps);
+        // Every answer taken by the page before the case ends, so that none is still on its way into the next.
+        QTRY_COMPARE(releases.paths().count(kNavPath), lookUps);
+        QVERIFY2(inFlight.most() <= most, qPrintable(QString::number(inFlight.most())));
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.

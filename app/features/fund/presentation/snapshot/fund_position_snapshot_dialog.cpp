@@ -9,6 +9,7 @@
 #include "core/network/reply_reading.h"
 #include "core/utils/batches_per_turn.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/few_in_flight.h"
 #include "core/validation/recognition_limit.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/dialog_stop.h"
@@ -141,8 +142,10 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
     setObjectName(QStringLiteral("FundPositionSnapshotDialog"));
     m_cardBatches = new BatchesPerTurn(cardsPerTurn, [this](qsizetype count) { return makeWaitingCards(count); },
                                        this);
-    // A closed dialog makes no more cards while it waits to be deleted.
+    // A closed dialog makes no more cards while it waits to be deleted, and asks no more NAVs.
     connect(this, &QDialog::finished, m_cardBatches, &BatchesPerTurn::stop);
+    m_navReads = new FewInFlight(mostNavsInFlight, this);
+    connect(this, &QDialog::finished, m_navReads, &FewInFlight::clear);
     QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("snapshotPanel"), 0);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -377,7 +380,7 @@ FundSnapshotRowCard *FundPositionSnapshotDialog::addRow()
 {
     // Made inside the list's widget, so that each of its parts takes the list's style as it is made
     // rather than all of them again when the card is put there.
-    auto *row = new FundSnapshotRowCard(m_reads, m_accountId, m_rowLayout->parentWidget());
+    auto *row = new FundSnapshotRowCard(m_reads, *m_navReads, m_accountId, m_rowLayout->parentWidget());
     connect(row, &FundSnapshotRowCard::figuresChanged, this, [this] {
         if (!m_filling)
             showState();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class BatchesPerTurn;
+class FewInFlight;
 class PlatformButton;
 class FundSnapshotRowCard;
 class LoadStateView;
@@ -34,13 +35,16 @@ class Spinner;
 // times a stock row, so the dialog makes 100 as the order dialogs do rather than LeftOutNote's 200.
 // The saved funds' cards are made `cardsPerTurn` at a time, one batch per turn of the event loop: a
 // hundred cards made and shown at once held the window's thread close to half a second. A recognition's
-// cards are made the same way, the first at once.
+// cards are made the same way, the first at once. The saved funds' cards read their NAVs
+// `mostNavsInFlight` at a time, in the cards' order.
 class FundPositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
     static constexpr qsizetype maxRows = 100;
     static constexpr qsizetype cardsPerTurn = 10;
+    // Qt opens at most six connections to one server, and the screens beneath keep theirs.
+    static constexpr int mostNavsInFlight = 4;
     static constexpr int dialogWidth = 680;
     static constexpr int dialogHeight = 720;
 
@@ -135,4 +139,6 @@ private:
     PlatformButton *m_save = nullptr;
     // Makes the next batch of the waiting funds' cards.
     BatchesPerTurn *m_cardBatches = nullptr;
+    // The line of the cards' NAV reads.
+    FewInFlight *m_navReads = nullptr;
 };

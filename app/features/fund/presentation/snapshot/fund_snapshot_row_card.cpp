@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "core/formatting/fixed_decimals.h"
+#include "core/utils/few_in_flight.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -49,9 +50,11 @@ QWidget *yuanField(QLineEdit *edit)
 
 } // namespace
 
-FundSnapshotRowCard::FundSnapshotRowCard(const ApiService &api, qint64 accountId, QWidget *parent)
+FundSnapshotRowCard::FundSnapshotRowCard(const ApiService &api, FewInFlight &navReads, qint64 accountId,
+                                         QWidget *parent)
     : QFrame(parent),
       m_api(api.readingFor(*this)),
+      m_navReads(navReads),
       m_accountId(accountId)
 {
     // The card's and its NAV strip's looks are rules of the list's sheet (sheet()): a sheet of each card's
@@ -132,8 +135,8 @@ void FundSnapshotRowCard::fill(const SavedFundRow &saved)
     m_code = saved.code;
     m_name = saved.name;
     // The NAV is asked once the cards are made: a saved snapshot's hundred cards each asking as it was
-    // made held the window's thread with the making of a hundred requests. The strip shows it loading
-    // from the start.
+    // made held the window's thread with the making of a hundred requests. It then waits its turn among
+    // the cards' reads; the strip shows it loading from the start.
     m_navLoading = !m_code.isEmpty();
     setFundText(saved.fundText);
     if (saved.amountText) {
@@ -145,7 +148,7 @@ void FundSnapshotRowCard::fill(const SavedFundRow &saved)
     }
     showStrip();
     if (m_navLoading)
-        QTimer::singleShot(0, this, [this] { fetchNav(); });
+        QTimer::singleShot(0, this, [this] { m_navReads.add(*this, [this] { return fetchNav(); }); });
 }
 
 void FundSnapshotRowCard::fill(const RecognisedFundRow &recognised)

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class FewInFlight;
 class LoadStateView;
 class QLabel;
 class QLineEdit;
@@ -23,12 +24,13 @@ class Spinner;
 // holding profit, and under them the fund's NAV with the shares and the cost per share they give.
 // The row searches and reads the NAV by itself, one request of each kind at a time; when a search ends
 // and the text has changed meanwhile, the newest text is searched. It reads with the service it is given
-// (its dialog's reads, which stop when the dialog closes), and its reads stop when it goes as well.
+// (its dialog's reads, which stop when the dialog closes), and its reads stop when it goes as well. Its
+// NAV read waits its turn in the line of its dialog's cards (`navReads`, which outlives the cards).
 class FundSnapshotRowCard : public QFrame
 {
     Q_OBJECT
 public:
-    FundSnapshotRowCard(const ApiService &api, qint64 accountId, QWidget *parent = nullptr);
+    FundSnapshotRowCard(const ApiService &api, FewInFlight &navReads, qint64 accountId, QWidget *parent = nullptr);
 
     // The rules of the cards' looks, for the sheet of the widget that holds them.
     static QString sheet();
@@ -64,6 +66,7 @@ private:
     void showStrip();
 
     ApiService m_api;
+    FewInFlight &m_navReads;
     qint64 m_accountId;
     QString m_code;
     QString m_name;
