@@ -3,7 +3,6 @@
 #include "core/utils/bmp_picture_reader.h"
 #include "core/utils/gif_picture_reader.h"
 #include "core/utils/jpeg_picture_reader.h"
-#include "core/utils/picture_memory.h"
 #include "core/utils/png_picture_reader.h"
 #include "core/utils/webp_picture_reader.h"
 
@@ -84,7 +83,8 @@ QImage oriented(QImage image, int orientation)
 // Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
 // once the memory the read will hold is free, straight at the size wanted.
 template<typename Reader>
-std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orientation = 1)
+std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, const PictureMemory::Stop &stop,
+                                        int orientation = 1)
 {
     const QSize stored = reader.size();
     if (stored.isEmpty())
@@ -100,7 +100,9 @@ std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orient
     const qint64 memory = reader.memoryFor(target) + turning;
     if (memory > PictureMemory::budget)
         return std::unexpected(Refusal::TooLarge);
-    const PictureMemory::Share share = PictureMemory::take(memory);
+    const std::optional<PictureMemory::Share> share = PictureMemory::take(memory, stop);
+    if (!share)
+        return std::unexpected(Refusal::Stopped);
     const std::expected<QImage, Refusal> image = reader.read(target);
     if (!image)
         return image;
@@ -122,28 +124,31 @@ QSize PictureBytes::fittedWithin(QSize size, QSize bounds)
     return {bounds.width(), qMax(1, height)};
 }
 
-std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray &bytes, QSize bounds)
+std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray &bytes, QSize bounds,
+                                                                const PictureMemory::Stop &stop)
 {
+    if (stop.stopped())
+        return std::unexpected(Refusal::Stopped);
     switch (kindOf(bytes)) {
     case PictureKind::Png: {
         PngPictureReader reader(bytes);
-        return readWith(reader, bounds);
+        return readWith(reader, bounds, stop);
     }
     case PictureKind::Jpeg: {
         JpegPictureReader reader(bytes);
-        return readWith(reader, bounds, reader.orientation());
+        return readWith(reader, bounds, stop, reader.orientation());
     }
     case PictureKind::Gif: {
         GifPictureReader reader(bytes);
-        return readWith(reader, bounds);
+        return readWith(reader, bounds, stop);
     }
     case PictureKind::Webp: {
         WebpPictureReader reader(bytes);
-        return readWith(reader, bounds);
+        return readWith(reader, bounds, stop);
     }
     case PictureKind::Bmp: {
         BmpPictureReader reader(bytes);
-        return readWith(reader, bounds);
+        return readWith(reader, bounds, stop);
     }
     case PictureKind::Other:
         break;
@@ -151,9 +156,10 @@ std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray
     return std::unexpected(Refusal::NotAPicture);
 }
 
-std::optional<PictureBytes::Refusal> PictureBytes::check(const QByteArray &bytes)
+std::optional<PictureBytes::Refusal> PictureBytes::check(const QByteArray &bytes,
+                                                         const PictureMemory::Stop &stop)
 {
-    const std::expected<QImage, Refusal> picture = read(bytes, QSize(kCheckSide, kCheckSide));
+    const std::expected<QImage, Refusal> picture = read(bytes, QSize(kCheckSide, kCheckSide), stop);
     if (picture)
         return std::nullopt;
     return picture.error();

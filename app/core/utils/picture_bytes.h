@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -39,6 +41,9 @@ public:
         TooLarge,
         // The picture's data ends before its last row: a file cut short.
         Incomplete,
+        // Not read: its stop came (its screen went), or the program ended, before it began or while it
+        // waited for memory.
+        Stopped,
     };
 
     static constexpr qint64 maxPixels = 100'000'000;
@@ -48,9 +53,10 @@ public:
 
     // The picture, turned as its camera data says, brought inside `bounds` (proportions kept) when it
     // is larger; never made larger.
-    static std::expected<QImage, Refusal> read(const QByteArray &bytes, QSize bounds);
+    static std::expected<QImage, Refusal> read(const QByteArray &bytes, QSize bounds,
+                                               const PictureMemory::Stop &stop = {});
     // Why the bytes give no picture; none when they do.
-    static std::optional<Refusal> check(const QByteArray &bytes);
+    static std::optional<Refusal> check(const QByteArray &bytes, const PictureMemory::Stop &stop = {});
 
     // `size` brought inside `bounds` with its proportions kept: the side that overflows most takes
     // the bound and the other follows, rounded (at least 1). A size inside the bounds is kept.
