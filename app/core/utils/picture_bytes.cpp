@@ -80,27 +80,44 @@ QImage oriented(QImage image, int orientation)
     return image;
 }
 
+// What reading at `target` holds at most: the reader's own, and a second picture of the result's size
+// when turning it.
+template <typename Reader> qint64 memoryToRead(const Reader &reader, QSize target, int orientation)
+{
+    const qint64 turning = orientation == 1 ? 0 : pixelsOf(target) * kResultPixelBytes;
+    return reader.memoryFor(target) + turning;
+}
+
+template <typename Reader> int orientationOf(const Reader &reader)
+{
+    if constexpr (requires { reader.orientation(); })
+        return reader.orientation();
+    return 1;
+}
+
 // Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
 // once the memory the read will hold is free, straight at the size wanted.
-template<typename Reader>
-std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, const PictureMemory::Stop &stop,
-                                        int orientation = 1)
+template <typename Reader>
+std::expected<QImage, Refusal> readAs(const QByteArray &bytes, QSize bounds, const PictureMemory::Stop &stop)
 {
+    // Made before the reader, so given back after it: a reader frees some buffers only as it goes (libjpeg
+    // a progressive picture's coefficients), and the next read must not start while they are still held.
+    std::optional<PictureMemory::Share> share;
+    Reader reader(bytes);
     const QSize stored = reader.size();
     if (stored.isEmpty())
         return std::unexpected(Refusal::NotAPicture);
     if (pixelsOf(stored) > PictureBytes::maxPixels)
         return std::unexpected(Refusal::TooLarge);
+    const int orientation = orientationOf(reader);
     // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
     const QSize wanted
         = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
     const QSize target = withinAllocationLimit(wanted, kResultPixelBytes);
-    // Turning it makes a second picture of the result's size.
-    const qint64 turning = orientation == 1 ? 0 : pixelsOf(target) * kResultPixelBytes;
-    const qint64 memory = reader.memoryFor(target) + turning;
+    const qint64 memory = memoryToRead(reader, target, orientation);
     if (memory > PictureMemory::budget)
         return std::unexpected(Refusal::TooLarge);
-    const std::optional<PictureMemory::Share> share = PictureMemory::take(memory, stop);
+    share = PictureMemory::take(memory, stop);
     if (!share)
         return std::unexpected(Refusal::Stopped);
     const std::expected<QImage, Refusal> image = reader.read(target);
@@ -130,26 +147,16 @@ std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray
     if (stop.stopped())
         return std::unexpected(Refusal::Stopped);
     switch (kindOf(bytes)) {
-    case PictureKind::Png: {
-        PngPictureReader reader(bytes);
-        return readWith(reader, bounds, stop);
-    }
-    case PictureKind::Jpeg: {
-        JpegPictureReader reader(bytes);
-        return readWith(reader, bounds, stop, reader.orientation());
-    }
-    case PictureKind::Gif: {
-        GifPictureReader reader(bytes);
-        return readWith(reader, bounds, stop);
-    }
-    case PictureKind::Webp: {
-        WebpPictureReader reader(bytes);
-        return readWith(reader, bounds, stop);
-    }
-    case PictureKind::Bmp: {
-        BmpPictureReader reader(bytes);
-        return readWith(reader, bounds, stop);
-    }
+    case PictureKind::Png:
+        return readAs<PngPictureReader>(bytes, bounds, stop);
+    case PictureKind::Jpeg:
+        return readAs<JpegPictureReader>(bytes, bounds, stop);
+    case PictureKind::Gif:
+        return readAs<GifPictureReader>(bytes, bounds, stop);
+    case PictureKind::Webp:
+        return readAs<WebpPictureReader>(bytes, bounds, stop);
+    case PictureKind::Bmp:
+        return readAs<BmpPictureReader>(bytes, bounds, stop);
     case PictureKind::Other:
         break;
     }

@@ -27,9 +27,9 @@
 // one of them. The reader then says from the header what the read will hold at most (its rows, the
 // result, and for some kinds a buffer of the whole picture: a progressive JPEG's coefficients, a
 // lossless WebP's pixels); that much is taken from the memory all reads at once share
-// (PictureMemory) before the read starts, waiting while other reads hold it, and a read that would
-// need more than the whole of it is refused as too large. The result is never larger than Qt's own
-// allocation limit allows for one picture.
+// (PictureMemory) before the read starts, waiting while other reads hold it, and given back once the
+// reader has gone with every buffer it held; a read that would need more than the whole of it is refused
+// as too large. The result is never larger than Qt's own allocation limit allows for one picture.
 //
 // Workers call it at the same time; what they share is the memory budget alone.
 class PictureBytes

@@ -12,13 +12,50 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <optional>
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 
-// The memory all picture reads share (PictureMemory): a read given up leaves its wait, and the program's end
-// leaves no read waiting.
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+// The memory all picture reads share (PictureMemory): a read's share comes back only once what the read held
+// has gone, a read given up leaves its wait, and the program's end leaves no read waiting.
 namespace {
 
 using Refusal = PictureBytes::Refusal;
+
+constexpr qint64 kMemoryMiB = 1024 * 1024;
+
+// What the C library's allocator has handed out and not had back, on every thread: the blocks of its arenas
+// and the large ones it maps apart (a progressive picture's coefficients are such).
+qint64 allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+bool pinToCore(pthread_t thread, int core)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    return pthread_setaffinity_np(thread, sizeof(one), &one) == 0;
+}
+
+// Waits on a thread of the test's own (no event loop) until `done`, at most `limitMs`.
+template <typename Done> bool waitOnThread(Done done, int limitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Reads kept waiting for memory by the child program until it ends.
 constexpr int kReadsLeftWaiting = 3;
@@ -30,6 +67,63 @@ class PictureMemoryTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Given a read of a progressive CMYK JPEG whose header claims 4000 x 4000 (libjpeg takes 128 MB of
+    // coefficients for it as it starts, and the data ends soon after), on a thread of the lowest scheduling
+    // class bound to the test's core, and the test's own thread waiting for the whole budget after it: when
+    // the read gives its share back, the kernel runs the test's thread before another instruction of the
+    // read's. Then the memory the read held has already gone. Mend: the reader, and libjpeg's coefficients
+    // with it, went only after its share was back, so the next read started while they were still held (with
+    // four large reads at once the heap peaked at 701 MB against the 512 MiB budget).
+    void aReadsShareComesBackOnlyOnceItsMemoryHasGone()
+    {
+        const QByteArray bytes = LargePictures::cmykJpegClaiming(QSize(4000, 4000));
+        const int core = sched_getcpu();
+        QVERIFY(core >= 0);
+        cpu_set_t testCores;
+        QCOMPARE(pthread_getaffinity_np(pthread_self(), sizeof(testCores), &testCores), 0);
+        // Most of the budget is held first, so that the read waits until the test's own ask is in line.
+        std::optional<PictureMemory::Share> most
+            = PictureMemory::take(PictureMemory::budget - 64 * kMemoryMiB);
+        QVERIFY(most);
+
+        std::atomic<bool> lowest = false;
+        std::optional<Refusal> refusal;
+        std::thread reading([&] {
+            const sched_param none{};
+            lowest = pinToCore(pthread_self(), core)
+                     && pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0;
+            const std::expected<QImage, Refusal> picture = PictureBytes::read(bytes, QSize(1080, 1080));
+            if (!picture)
+                refusal = picture.error();
+        });
+        QTRY_VERIFY2(PictureMemory::waiting() == 1, "the read never asked for its share");
+        QVERIFY2(lowest, "the read's thread could not be bound to the test's core at the lowest class");
+        QVERIFY(pinToCore(pthread_self(), core));
+        std::thread letting([share = std::move(*most)]() mutable {
+            waitOnThread([] { return PictureMemory::waiting() == 2; }, TestWait::limitMs);
+            const PictureMemory::Share given = std::move(share);
+        });
+        most.reset();
+
+        const qint64 before = allocatedBytes();
+        std::optional<PictureMemory::Share> whole = PictureMemory::take(PictureMemory::budget);
+        const qint64 after = allocatedBytes();
+
+        whole.reset();
+        pthread_setaffinity_np(pthread_self(), sizeof(testCores), &testCores);
+        letting.join();
+        reading.join();
+        QCOMPARE(refusal, std::optional<Refusal>(Refusal::Incomplete));
+        qInfo("held when the read's share came back: %.1f MiB more than before it",
+              double(after - before) / kMemoryMiB);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' allocator keeps no count the C library gives: there the case checks what was read.
+        return;
+#endif
+        QVERIFY2(after - before < 16 * kMemoryMiB,
+                 qPrintable(QStringLiteral("%1 MiB still held").arg((after - before) / kMemoryMiB)));
+    }
+
     void aReadGivenUpLeavesItsWaitAndTakesNothing_data()
     {
         QTest::addColumn<bool>("stoppedFirst");
