@@ -88,6 +88,33 @@ template <typename Reader> qint64 memoryToRead(const Reader &reader, QSize targe
     return reader.memoryFor(target) + turning;
 }
 
+// The largest size within `wanted`, proportions kept, whose read fits the budget; none when not even a
+// picture of one pixel a side does. Some pictures hold most of their memory whatever the size (a
+// progressive JPEG's coefficients): those fit only at a smaller size, or not at all.
+template <typename Reader>
+std::optional<QSize> largestFitting(const Reader &reader, QSize wanted, int orientation)
+{
+    const auto fits
+        = [&](QSize target) { return memoryToRead(reader, target, orientation) <= PictureMemory::budget; };
+    if (fits(wanted))
+        return wanted;
+    const auto withLongerSide
+        = [wanted](int side) { return PictureBytes::fittedWithin(wanted, QSize(side, side)); };
+    // The longer side of a size that fits (0: none found yet) and of one that does not.
+    int fitting = 0;
+    int over = qMax(wanted.width(), wanted.height());
+    while (over - fitting > 1) {
+        const int side = fitting + (over - fitting) / 2;
+        if (fits(withLongerSide(side)))
+            fitting = side;
+        else
+            over = side;
+    }
+    if (fitting == 0)
+        return std::nullopt;
+    return withLongerSide(fitting);
+}
+
 template <typename Reader> int orientationOf(const Reader &reader)
 {
     if constexpr (requires { reader.orientation(); })
@@ -96,7 +123,8 @@ template <typename Reader> int orientationOf(const Reader &reader)
 }
 
 // Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
-// once the memory the read will hold is free, straight at the size wanted.
+// once the memory the read will hold is free, straight at the size wanted, or at the largest smaller one
+// whose memory fits.
 template <typename Reader>
 std::expected<QImage, Refusal> readAs(const QByteArray &bytes, QSize bounds, const PictureMemory::Stop &stop)
 {
@@ -113,14 +141,14 @@ std::expected<QImage, Refusal> readAs(const QByteArray &bytes, QSize bounds, con
     // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
     const QSize wanted
         = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
-    const QSize target = withinAllocationLimit(wanted, kResultPixelBytes);
-    const qint64 memory = memoryToRead(reader, target, orientation);
-    if (memory > PictureMemory::budget)
+    const std::optional<QSize> target
+        = largestFitting(reader, withinAllocationLimit(wanted, kResultPixelBytes), orientation);
+    if (!target)
         return std::unexpected(Refusal::TooLarge);
-    share = PictureMemory::take(memory, stop);
+    share = PictureMemory::take(memoryToRead(reader, *target, orientation), stop);
     if (!share)
         return std::unexpected(Refusal::Stopped);
-    const std::expected<QImage, Refusal> image = reader.read(target);
+    const std::expected<QImage, Refusal> image = reader.read(*target);
     if (!image)
         return image;
     return oriented(*image, orientation);

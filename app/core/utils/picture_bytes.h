@@ -28,8 +28,11 @@
 // result, and for some kinds a buffer of the whole picture: a progressive JPEG's coefficients, a
 // lossless WebP's pixels); that much is taken from the memory all reads at once share
 // (PictureMemory) before the read starts, waiting while other reads hold it, and given back once the
-// reader has gone with every buffer it held; a read that would need more than the whole of it is refused
-// as too large. The result is never larger than Qt's own allocation limit allows for one picture.
+// reader has gone with every buffer it held. A picture whose read at the size asked would need more than
+// the whole budget is read at the largest smaller size whose read fits (a progressive CMYK photo of 8000 x
+// 8000 keeps half a gigabyte of coefficients whatever the size it is read at), and refused as too large
+// only when not even the smallest does: a picture that check() passes can be read into any bounds. The
+// result is never larger than Qt's own allocation limit allows for one picture.
 //
 // Workers call it at the same time; what they share is the memory budget alone.
 class PictureBytes
@@ -37,7 +40,8 @@ class PictureBytes
 public:
     enum class Refusal {
         NotAPicture,
-        // More pixels than maxPixels, or more memory to read than all reads at once may hold.
+        // More pixels than maxPixels, or more memory to read, even at one pixel a side, than all reads at
+        // once may hold.
         TooLarge,
         // The picture's data ends before its last row: a file cut short.
         Incomplete,
@@ -52,7 +56,8 @@ public:
     static constexpr QSize anySize{1 << 24, 1 << 24};
 
     // The picture, turned as its camera data says, brought inside `bounds` (proportions kept) when it
-    // is larger; never made larger.
+    // is larger, and smaller still when the memory of reading it at that size passes the budget; never
+    // made larger.
     static std::expected<QImage, Refusal> read(const QByteArray &bytes, QSize bounds,
                                                const PictureMemory::Stop &stop = {});
     // Why the bytes give no picture; none when they do.

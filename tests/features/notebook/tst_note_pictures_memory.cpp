@@ -1,4 +1,5 @@
 #include "app_simple/services/api_service.h"
+#include "core/utils/picture_bytes.h"
 #include "core/utils/picture_memory.h"
 #include "core/utils/worker_pools.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
@@ -17,7 +18,8 @@
 // A note's pictures and the memory all picture reads share (PictureMemory). They wait for their share on a
 // pool of their own (WorkerPools::pictures): the window and other screens' work go on meanwhile, and a
 // notebook closed gives its reads up; the reads ahead of them are stood for by a MemoryHold, which keeps the
-// memory for as long as each step needs whatever the machine's load.
+// memory for as long as each step needs whatever the machine's load. A photo whose read at the note's width
+// would pass the budget is shown smaller.
 namespace {
 
 constexpr int kPicturesInTheNote = 12;
@@ -106,6 +108,57 @@ private slots:
                                   "the note's pictures were never all read", kPicturesReadWaitMs);
         for (const QString &address : pictures)
             QCOMPARE(m_rig->loader()->picture(address).image.size(), QSize(1080, 1080));
+    }
+
+    void aPhotoThatChecksShowsInTheNoteAndInFull_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("side");
+        // Its coefficients take 488 MiB whatever the size it is read at: at the note's width the read fits
+        // the budget, at the preview's (4096) it did not, and the preview said "图片加载失败".
+        QTest::newRow("a progressive cmyk photo of 8000 x 8000") << QSize(8000, 8000) << 1080;
+        // 507 MiB of coefficients: read at 64 x 64 it fits, at the note's width it did not, and the note
+        // refused a picture that went up checked. 0: at a side that fits, smaller than the note's.
+        QTest::newRow("a progressive cmyk photo of 8150 x 8150") << QSize(8150, 8150) << 0;
+    }
+
+    // Given a photo whose read holds most of the pictures' memory whatever the size it is read at, which
+    // PictureBytes::check takes as a picture, when a note shows it and its full view is loaded, then each
+    // shows it, at the note's width or smaller where the memory of a read at that width passes the budget,
+    // and the full view no smaller than the note.
+    void aPhotoThatChecksShowsInTheNoteAndInFull()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, side);
+        const QByteArray photo
+            = LargePictures::cmykJpegInQuarters(size, {0x00ff0000, 0x8000ff00, 0x4040c000, 0x202020a0}, true);
+        QCOMPARE(PictureBytes::check(photo), std::nullopt);
+        const QString address = m_rig->addPicture(photo);
+        const qint64 note = m_rig->addNote({address});
+        QVERIFY(m_rig->openNotebook());
+
+        m_rig->page()->viewDiary(note);
+
+        QTRY_VERIFY2_WITH_TIMEOUT(m_rig->loader()->picture(address).status
+                                      != DiaryImageLoader::Status::Loading,
+                                  "the note's photo was never read", kPicturesReadWaitMs);
+        QVERIFY2(m_rig->isLoaded(address), "the note could not show its photo");
+        const QSize shown = m_rig->loader()->picture(address).image.size();
+        if (side > 0) {
+            QCOMPARE(shown, QSize(side, side));
+        } else {
+            QVERIFY2(shown.width() == shown.height() && shown.width() >= 64 && shown.width() < 1080,
+                     qPrintable(QStringLiteral("shown at %1 x %2").arg(shown.width()).arg(shown.height())));
+        }
+        const auto full = std::make_shared<std::optional<DiaryImageLoader::FullPicture>>();
+        m_rig->loader()->loadFull(address).then(
+            [full](DiaryImageLoader::FullPicture picture) { full->emplace(picture); });
+        QTRY_VERIFY2_WITH_TIMEOUT(full->has_value(), "the full view was never loaded", kPicturesReadWaitMs);
+        QVERIFY2(!full->value().image.isNull(), "the full view could not show the photo");
+        qInfo("shown at %d x %d, in full at %d x %d", shown.width(), shown.height(),
+              full->value().image.width(), full->value().image.height());
+        QVERIFY(full->value().image.width() >= shown.width());
+        QCOMPARE(full->value().image.width(), full->value().image.height());
     }
 
     // Given a note of twelve pictures read while other reads hold the pictures' memory (as many as the
