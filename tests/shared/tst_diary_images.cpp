@@ -3,6 +3,8 @@
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "core/utils/picture_bytes.h"
+#include "core/utils/picture_memory.h"
+#include "core/utils/worker_pools.h"
 #include "support/deferred_reply_releases.h"
 #include "support/floating_notes.h"
 #include "shared/rich_text/clipboard_image.h"
@@ -21,6 +23,7 @@
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
 #include "support/large_pictures.h"
+#include "support/memory_hold.h"
 #include "support/non_regular_files.h"
 #include "support/other_programs_clipboard.h"
 #include "support/posted_work.h"
@@ -38,6 +41,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -830,6 +834,33 @@ private slots:
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                           preview->mapTo(window, QPoint(preview->width() / 2, preview->height() / 2)));
         QTRY_VERIFY(!preview);
+    }
+
+    // Given every byte of the pictures' memory held by other reads, when the preview is closed while its
+    // picture's read waits for its share, then the read gives up: the pictures' pool goes idle while the
+    // memory is still held. Mend: the read went on for a preview no longer there.
+    void aPreviewClosedWhileItsPictureWaitsGivesItsReadUp()
+    {
+        server().setReply("GET", "/pictures/full.png",
+                          FakeReply::raw(200, encoded(flat(400, 300), "PNG"), "image/png"));
+        DiaryImageLoader loader;
+        const MemoryHold hold(2 * TestWait::limitMs);
+        QTRY_VERIFY2(hold.taken(), "the memory was never taken");
+        ImagePreview::showImagePreview(m_page.get(), m_fixture->server->baseOrigin() + "/pictures/full.png",
+                                       &loader);
+        QPointer<ImagePreview> preview = m_page->findChild<ImagePreview *>();
+        QVERIFY(preview);
+        QTRY_VERIFY2(PictureMemory::waiting() == 1, "the preview's picture never waited for its share");
+
+        QWidget *window = preview->window();
+        QTRY_VERIFY(window->windowHandle() && window->windowHandle()->isExposed());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          preview->mapTo(window, QPoint(preview->width() / 2, preview->height() / 2)));
+        QTRY_VERIFY2(!preview, "the preview never closed");
+
+        QVERIFY2(WorkerPools::pictures().waitForDone(TestWait::limitMs), "the closed preview's read went on");
+        QVERIFY2(!hold.endedByItself(), "the closed preview's read ended only once the memory was free");
+        QCOMPARE(PictureMemory::waiting(), 0);
     }
 
     void withoutThePreviewAClickDoesNothing()

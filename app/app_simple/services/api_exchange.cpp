@@ -10,6 +10,7 @@
 #include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -114,7 +115,8 @@ QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest 
                                                    std::optional<QString> token)
 {
     if (request.bodyWriter) {
-        QFuture<QByteArray> writing = QtConcurrent::run(std::exchange(request.bodyWriter, nullptr));
+        QFuture<QByteArray> writing
+            = QtConcurrent::run(&WorkerPools::background(), std::exchange(request.bodyWriter, nullptr));
         co_await EndsAtExit::finished(writing);
         request.jsonBody = writing.result();
     }

@@ -8,6 +8,7 @@
 #include "core/utils/byte_size.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
+#include "core/utils/worker_pools.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
@@ -404,7 +405,8 @@ QCoro::Task<> DeliveryNoteImportDialog::upload()
         refresh();
         co_return;
     }
-    QFuture<QStringList> warnings = QtConcurrent::run(&ImportResultCard::warningsOf, *summary);
+    QFuture<QStringList> warnings
+        = QtConcurrent::run(&WorkerPools::background(), &ImportResultCard::warningsOf, *summary);
     co_await EndsAtExit::finished(warnings);
     // "取消" stays while the warnings are read, and still leaves as it says.
     if (!guard || m_cancel->isCancelled())

@@ -15,6 +15,7 @@
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "core/formatting/filled_figure.h"
+#include "core/utils/worker_pools.h"
 #include "shared/theme/app_theme.h"
 #include "core/validation/money_input.h"
 #include "core/validation/recognition_limit.h"
@@ -715,7 +716,8 @@ QCoro::Task<PositionSnapshotDialog::SaveCheck> PositionSnapshotDialog::checkForS
 {
     if (rows.size() < kRowsCheckedAside)
         co_return checkedForSave(rows);
-    QFuture<SaveCheck> checking = QtConcurrent::run([rows = std::move(rows)] { return checkedForSave(rows); });
+    QFuture<SaveCheck> checking = QtConcurrent::run(
+        &WorkerPools::background(), [rows = std::move(rows)] { return checkedForSave(rows); });
     co_await EndsAtExit::finished(checking);
     co_return checking.result();
 }

@@ -1,6 +1,7 @@
 #include "core/network/reply_reading.h"
 
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,13 +58,14 @@ QCoro::Task<> ReplyReading::run(qsizetype bytes, std::move_only_function<void()>
         // The work and what it holds (the reply's bytes, what they were parsed into) go to the worker and are
         // released there; only the result comes back.
         auto failed = std::make_shared<std::exception_ptr>();
-        QFuture<void> done = QtConcurrent::run([work = std::move(work), failed]() mutable {
-            try {
-                work();
-            } catch (...) {
-                *failed = std::current_exception();
-            }
-        });
+        QFuture<void> done
+            = QtConcurrent::run(&WorkerPools::background(), [work = std::move(work), failed]() mutable {
+                  try {
+                      work();
+                  } catch (...) {
+                      *failed = std::current_exception();
+                  }
+              });
         co_await EndsAtExit::finished(done);
         failure = *failed;
     } else {

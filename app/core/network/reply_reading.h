@@ -12,8 +12,8 @@
 // Reading a reply into what its caller gets (its text decoded, its JSON parsed, its values made into
 // models) off the window's thread. A reply within the bounds may be 32 MiB and hold hundreds of thousands
 // of values, which took the window's thread for up to seconds when a client read it there; a large reply
-// is read on a worker of Qt's thread pool while the window's thread turns, and its result comes back to
-// the thread that asked.
+// is read on a worker of the program's background pool (WorkerPools) while the window's thread turns, and
+// its result comes back to the thread that asked.
 //
 // Results come back in the order the readings began, whatever their sizes, as they did when each reply
 // was read at once where it finished: a small reply that finished after a large one waits for it (it

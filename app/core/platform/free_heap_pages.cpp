@@ -1,6 +1,8 @@
 #include "core/platform/free_heap_pages.h"
 
 #if defined(__GLIBC__)
+#include "core/utils/worker_pools.h"
+
 #include <QThreadPool>
 
 #include <malloc.h>
@@ -9,6 +11,6 @@
 void releaseFreeHeapPages()
 {
 #if defined(__GLIBC__)
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    WorkerPools::background().start([] { malloc_trim(0); });
 #endif
 }

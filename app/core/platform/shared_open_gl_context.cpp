@@ -1,6 +1,7 @@
 #include "core/platform/shared_open_gl_context.h"
 
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -46,8 +47,8 @@ QCoro::Task<> SharedOpenGlContext::made()
     if (QOpenGLContext::globalShareContext())
         co_return;
     if (!sharedContextMaking().isValid())
-        sharedContextMaking()
-            = QtConcurrent::run(sharedContextMadeElsewhere, QCoreApplication::instance()->thread());
+        sharedContextMaking() = QtConcurrent::run(&WorkerPools::background(), sharedContextMadeElsewhere,
+                                                  QCoreApplication::instance()->thread());
     QFuture<QOpenGLContext *> future = sharedContextMaking();
     co_await EndsAtExit::finished(future);
     if (QOpenGLContext::globalShareContext())

@@ -4,6 +4,7 @@
 #include "core/platform/web_engine_readiness.h"
 #include "core/platform/web_view_plugin.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,15 +66,15 @@ bool linkWebViews(const QString &pluginFile)
 // to co_return is freed twice with g++ 12 and QCoro 0.8.
 QCoro::Task<std::optional<WebViewRefusal>> preparedWebViews(QString pluginFile)
 {
-    QFuture<std::optional<WebViewRefusal>> checked
-        = QtConcurrent::run(engineRefusal, QCoreApplication::applicationDirPath());
+    QFuture<std::optional<WebViewRefusal>> checked = QtConcurrent::run(
+        &WorkerPools::background(), engineRefusal, QCoreApplication::applicationDirPath());
     co_await EndsAtExit::finished(checked);
     const std::optional<WebViewRefusal> refusal = checked.result();
     if (refusal)
         co_return refusal;
     // Before the engine's library is loaded, which looks for the context as it is loaded.
     co_await SharedOpenGlContext::made();
-    QFuture<bool> linked = QtConcurrent::run(linkWebViews, pluginFile);
+    QFuture<bool> linked = QtConcurrent::run(&WorkerPools::background(), linkWebViews, pluginFile);
     co_await EndsAtExit::finished(linked);
     if (!linked.result())
         co_return webViewsUnloadable();

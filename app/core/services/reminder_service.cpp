@@ -10,6 +10,7 @@
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/journal_time.h"
+#include "core/utils/worker_pools.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -96,7 +97,7 @@ QStringList unsetStopLossLabels(const QList<QJsonObject> &positions)
 template<typename Result>
 QCoro::Task<Result> readOnWorker(Result (*read)(const QList<QJsonObject> &), QList<QJsonObject> positions)
 {
-    QFuture<Result> done = QtConcurrent::run(read, std::move(positions));
+    QFuture<Result> done = QtConcurrent::run(&WorkerPools::background(), read, std::move(positions));
     co_await EndsAtExit::finished(done);
     const Result result = done.result();
     co_return result;

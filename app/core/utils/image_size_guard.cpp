@@ -37,6 +37,8 @@ QString ImageSizeGuard::refusalText(PictureBytes::Refusal refusal)
     case PictureBytes::Refusal::Incomplete:
         return QStringLiteral("图片文件不完整，请重新选择");
     case PictureBytes::Refusal::NotAPicture:
+    // A read given up has gone with its screen: no one reads its words.
+    case PictureBytes::Refusal::Stopped:
         break;
     }
     return notAPicture();

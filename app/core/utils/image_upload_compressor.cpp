@@ -4,6 +4,7 @@
 #include "core/services/wp_config_service.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/picture_bytes.h"
+#include "core/utils/worker_pools.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -89,15 +90,17 @@ QString ImageUploadCompressor::typeByName(const QString &path)
 
 // Reading and shrinking a picture of tens of megapixels takes a second or more: a worker does it while the
 // window turns.
-QCoro::Task<UploadImage> ImageUploadCompressor::compressForUpload(QString path)
+QCoro::Task<UploadImage> ImageUploadCompressor::compressForUpload(QString path, PictureMemory::Stop stop)
 {
     const bool autoCompress = WpConfigService::instance().aiImageAutoCompress();
-    QFuture<UploadImage> done = QtConcurrent::run(&ImageUploadCompressor::compress, std::move(path), autoCompress);
+    QFuture<UploadImage> done = QtConcurrent::run(&WorkerPools::pictures(), &ImageUploadCompressor::compress,
+                                                  std::move(path), autoCompress, std::move(stop));
     co_await EndsAtExit::finished(done);
     co_return done.result();
 }
 
-UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompress)
+UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompress,
+                                            const PictureMemory::Stop &stop)
 {
     const std::optional<FileBytes> file = readBytes(path);
     if (!file)
@@ -113,7 +116,7 @@ UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompre
 
     // A picture too large for Qt to hold whole is read straight at the size it is sent in.
     const QSize bounds = autoCompress ? QSize(maxLongSide, maxLongSide) : PictureBytes::anySize;
-    const std::expected<QImage, PictureBytes::Refusal> image = PictureBytes::read(file->bytes, bounds);
+    const std::expected<QImage, PictureBytes::Refusal> image = PictureBytes::read(file->bytes, bounds, stop);
     if (!image)
         return {file->bytes, declared.value_or(file->type)};
     const QByteArray jpeg = encodeJpeg(*image, jpegQuality);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QCoro/QCoroTask>
@@ -17,7 +19,8 @@ struct UploadImage
 };
 
 // Shrinks a picked picture before it is uploaded as Base64: a large screenshot would otherwise make
-// the upload slow without helping the recognition. Runs on the UI thread; the size guard bounds the work.
+// the upload slow without helping the recognition. Reads on a worker of the pictures' pool (WorkerPools);
+// the size guard bounds the work.
 class ImageUploadCompressor
 {
 public:
@@ -28,8 +31,9 @@ public:
     static constexpr qint64 maxFileBytes = 64 * 1048576;
 
     // Shrinks only when the remote configuration's automatic compression switch is on; read on a worker.
-    static QCoro::Task<UploadImage> compressForUpload(QString path);
-    static UploadImage compress(const QString &path, bool autoCompress);
+    // `stop` gives up the read while it waits for memory (the bytes then go as they are).
+    static QCoro::Task<UploadImage> compressForUpload(QString path, PictureMemory::Stop stop = {});
+    static UploadImage compress(const QString &path, bool autoCompress, const PictureMemory::Stop &stop = {});
 
     // "png" for a name ending in .png, "webp" for .webp, "jpeg" for every other name (case ignored).
     static QString typeByName(const QString &path);

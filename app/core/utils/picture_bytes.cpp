@@ -3,7 +3,6 @@
 #include "core/utils/bmp_picture_reader.h"
 #include "core/utils/gif_picture_reader.h"
 #include "core/utils/jpeg_picture_reader.h"
-#include "core/utils/picture_memory.h"
 #include "core/utils/png_picture_reader.h"
 #include "core/utils/webp_picture_reader.h"
 
@@ -81,27 +80,75 @@ QImage oriented(QImage image, int orientation)
     return image;
 }
 
-// Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
-// once the memory the read will hold is free, straight at the size wanted.
-template<typename Reader>
-std::expected<QImage, Refusal> readWith(Reader &reader, QSize bounds, int orientation = 1)
+// What reading at `target` holds at most: the reader's own, and a second picture of the result's size
+// when turning it.
+template <typename Reader> qint64 memoryToRead(const Reader &reader, QSize target, int orientation)
 {
+    const qint64 turning = orientation == 1 ? 0 : pixelsOf(target) * kResultPixelBytes;
+    return reader.memoryFor(target) + turning;
+}
+
+// The largest size within `wanted`, proportions kept, whose read fits the budget; none when not even a
+// picture of one pixel a side does. Some pictures hold most of their memory whatever the size (a
+// progressive JPEG's coefficients): those fit only at a smaller size, or not at all.
+template <typename Reader>
+std::optional<QSize> largestFitting(const Reader &reader, QSize wanted, int orientation)
+{
+    const auto fits
+        = [&](QSize target) { return memoryToRead(reader, target, orientation) <= PictureMemory::budget; };
+    if (fits(wanted))
+        return wanted;
+    const auto withLongerSide
+        = [wanted](int side) { return PictureBytes::fittedWithin(wanted, QSize(side, side)); };
+    // The longer side of a size that fits (0: none found yet) and of one that does not.
+    int fitting = 0;
+    int over = qMax(wanted.width(), wanted.height());
+    while (over - fitting > 1) {
+        const int side = fitting + (over - fitting) / 2;
+        if (fits(withLongerSide(side)))
+            fitting = side;
+        else
+            over = side;
+    }
+    if (fitting == 0)
+        return std::nullopt;
+    return withLongerSide(fitting);
+}
+
+template <typename Reader> int orientationOf(const Reader &reader)
+{
+    if constexpr (requires { reader.orientation(); })
+        return reader.orientation();
+    return 1;
+}
+
+// Reads a picture whose kind the reader knows: its size first, refused unread past the bound; then,
+// once the memory the read will hold is free, straight at the size wanted, or at the largest smaller one
+// whose memory fits.
+template <typename Reader>
+std::expected<QImage, Refusal> readAs(const QByteArray &bytes, QSize bounds, const PictureMemory::Stop &stop)
+{
+    // Made before the reader, so given back after it: a reader frees some buffers only as it goes (libjpeg
+    // a progressive picture's coefficients), and the next read must not start while they are still held.
+    std::optional<PictureMemory::Share> share;
+    Reader reader(bytes);
     const QSize stored = reader.size();
     if (stored.isEmpty())
         return std::unexpected(Refusal::NotAPicture);
     if (pixelsOf(stored) > PictureBytes::maxPixels)
         return std::unexpected(Refusal::TooLarge);
+    const int orientation = orientationOf(reader);
     // The bounds hold for the picture as shown; one turned a quarter is stored the other way round.
     const QSize wanted
         = PictureBytes::fittedWithin(stored, turnsAQuarter(orientation) ? bounds.transposed() : bounds);
-    const QSize target = withinAllocationLimit(wanted, kResultPixelBytes);
-    // Turning it makes a second picture of the result's size.
-    const qint64 turning = orientation == 1 ? 0 : pixelsOf(target) * kResultPixelBytes;
-    const qint64 memory = reader.memoryFor(target) + turning;
-    if (memory > PictureMemory::budget)
+    const std::optional<QSize> target
+        = largestFitting(reader, withinAllocationLimit(wanted, kResultPixelBytes), orientation);
+    if (!target)
         return std::unexpected(Refusal::TooLarge);
-    const PictureMemory::Share share = PictureMemory::take(memory);
-    const std::expected<QImage, Refusal> image = reader.read(target);
+    share = PictureMemory::take(memoryToRead(reader, *target, orientation), stop);
+    if (!share)
+        return std::unexpected(Refusal::Stopped);
+    const std::expected<QImage, Refusal> image = reader.read(*target);
     if (!image)
         return image;
     return oriented(*image, orientation);
@@ -122,38 +169,32 @@ QSize PictureBytes::fittedWithin(QSize size, QSize bounds)
     return {bounds.width(), qMax(1, height)};
 }
 
-std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray &bytes, QSize bounds)
+std::expected<QImage, PictureBytes::Refusal> PictureBytes::read(const QByteArray &bytes, QSize bounds,
+                                                                const PictureMemory::Stop &stop)
 {
+    if (stop.stopped())
+        return std::unexpected(Refusal::Stopped);
     switch (kindOf(bytes)) {
-    case PictureKind::Png: {
-        PngPictureReader reader(bytes);
-        return readWith(reader, bounds);
-    }
-    case PictureKind::Jpeg: {
-        JpegPictureReader reader(bytes);
-        return readWith(reader, bounds, reader.orientation());
-    }
-    case PictureKind::Gif: {
-        GifPictureReader reader(bytes);
-        return readWith(reader, bounds);
-    }
-    case PictureKind::Webp: {
-        WebpPictureReader reader(bytes);
-        return readWith(reader, bounds);
-    }
-    case PictureKind::Bmp: {
-        BmpPictureReader reader(bytes);
-        return readWith(reader, bounds);
-    }
+    case PictureKind::Png:
+        return readAs<PngPictureReader>(bytes, bounds, stop);
+    case PictureKind::Jpeg:
+        return readAs<JpegPictureReader>(bytes, bounds, stop);
+    case PictureKind::Gif:
+        return readAs<GifPictureReader>(bytes, bounds, stop);
+    case PictureKind::Webp:
+        return readAs<WebpPictureReader>(bytes, bounds, stop);
+    case PictureKind::Bmp:
+        return readAs<BmpPictureReader>(bytes, bounds, stop);
     case PictureKind::Other:
         break;
     }
     return std::unexpected(Refusal::NotAPicture);
 }
 
-std::optional<PictureBytes::Refusal> PictureBytes::check(const QByteArray &bytes)
+std::optional<PictureBytes::Refusal> PictureBytes::check(const QByteArray &bytes,
+                                                         const PictureMemory::Stop &stop)
 {
-    const std::expected<QImage, Refusal> picture = read(bytes, QSize(kCheckSide, kCheckSide));
+    const std::expected<QImage, Refusal> picture = read(bytes, QSize(kCheckSide, kCheckSide), stop);
     if (picture)
         return std::nullopt;
     return picture.error();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -25,9 +27,12 @@
 // one of them. The reader then says from the header what the read will hold at most (its rows, the
 // result, and for some kinds a buffer of the whole picture: a progressive JPEG's coefficients, a
 // lossless WebP's pixels); that much is taken from the memory all reads at once share
-// (PictureMemory) before the read starts, waiting while other reads hold it, and a read that would
-// need more than the whole of it is refused as too large. The result is never larger than Qt's own
-// allocation limit allows for one picture.
+// (PictureMemory) before the read starts, waiting while other reads hold it, and given back once the
+// reader has gone with every buffer it held. A picture whose read at the size asked would need more than
+// the whole budget is read at the largest smaller size whose read fits (a progressive CMYK photo of 8000 x
+// 8000 keeps half a gigabyte of coefficients whatever the size it is read at), and refused as too large
+// only when not even the smallest does: a picture that check() passes can be read into any bounds. The
+// result is never larger than Qt's own allocation limit allows for one picture.
 //
 // Workers call it at the same time; what they share is the memory budget alone.
 class PictureBytes
@@ -35,10 +40,14 @@ class PictureBytes
 public:
     enum class Refusal {
         NotAPicture,
-        // More pixels than maxPixels, or more memory to read than all reads at once may hold.
+        // More pixels than maxPixels, or more memory to read, even at one pixel a side, than all reads at
+        // once may hold.
         TooLarge,
         // The picture's data ends before its last row: a file cut short.
         Incomplete,
+        // Not read: its stop came (its screen went), or the program ended, before it began or while it
+        // waited for memory.
+        Stopped,
     };
 
     static constexpr qint64 maxPixels = 100'000'000;
@@ -47,10 +56,12 @@ public:
     static constexpr QSize anySize{1 << 24, 1 << 24};
 
     // The picture, turned as its camera data says, brought inside `bounds` (proportions kept) when it
-    // is larger; never made larger.
-    static std::expected<QImage, Refusal> read(const QByteArray &bytes, QSize bounds);
+    // is larger, and smaller still when the memory of reading it at that size passes the budget; never
+    // made larger.
+    static std::expected<QImage, Refusal> read(const QByteArray &bytes, QSize bounds,
+                                               const PictureMemory::Stop &stop = {});
     // Why the bytes give no picture; none when they do.
-    static std::optional<Refusal> check(const QByteArray &bytes);
+    static std::optional<Refusal> check(const QByteArray &bytes, const PictureMemory::Stop &stop = {});
 
     // `size` brought inside `bounds` with its proportions kept: the side that overflows most takes
     // the bound and the other follows, rounded (at least 1). A size inside the bounds is kept.

@@ -7,6 +7,7 @@
 #include "core/services/wp_config_service.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 #include "features/settings/mcp_client_setup.h"
 
 #include <QDir>
@@ -142,8 +143,8 @@ QCoro::Task<std::expected<void, QString>> McpClientInstall::run()
 
     emit unpacking();
     const QString stagingPath = staging->path();
-    QFuture<std::expected<void, QString>> unpacking
-        = QtConcurrent::run(unpackStaged, stagingPath, published, limits.unpacked);
+    QFuture<std::expected<void, QString>> unpacking = QtConcurrent::run(
+        &WorkerPools::background(), unpackStaged, stagingPath, published, limits.unpacked);
     co_await EndsAtExit::finished(unpacking);
     const std::expected<void, QString> unpacked = unpacking.result();
     if (!unpacked)

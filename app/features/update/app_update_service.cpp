@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -341,7 +342,7 @@ QCoro::Task<> AppUpdateService::markReady(quint64 generation)
 {
     const QString published = WpConfigService::instance().appDownloadSha256Windows();
     QFuture<std::expected<void, ArchiveVerifier::Problem>> check
-        = QtConcurrent::run(&ArchiveVerifier::verify, archivePath(), published);
+        = QtConcurrent::run(&WorkerPools::background(), &ArchiveVerifier::verify, archivePath(), published);
     co_await EndsAtExit::finished(check);
     const std::expected<void, ArchiveVerifier::Problem> verified = check.result();
     if (generation != m_generation)
@@ -433,8 +434,8 @@ QCoro::Task<AppUpdateService::HandOver> AppUpdateService::applyNow()
         cleanupAfterFailedHandOver();
         co_return HandOver::NotStarted;
     }
-    QFuture<std::expected<void, ArchiveVerifier::Problem>> check
-        = QtConcurrent::run(&ArchiveVerifier::verify, archive, recordedChecksum());
+    QFuture<std::expected<void, ArchiveVerifier::Problem>> check = QtConcurrent::run(
+        &WorkerPools::background(), &ArchiveVerifier::verify, archive, recordedChecksum());
     co_await EndsAtExit::finished(check);
     const std::expected<void, ArchiveVerifier::Problem> verified = check.result();
     if (!verified) {

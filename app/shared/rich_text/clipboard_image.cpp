@@ -1,6 +1,7 @@
 #include "shared/rich_text/clipboard_image.h"
 
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 
 #ifdef Q_OS_WIN
 #include <QProcess>
@@ -58,7 +59,8 @@ QByteArray convertedToPng(const OfferedPicture &offered)
 // handed straight from co_await to co_return is freed twice with g++ 12 and QCoro 0.8).
 QCoro::Task<std::optional<ClipboardImageBytes>> convertedAside(OfferedPicture offered)
 {
-    QFuture<QByteArray> done = QtConcurrent::run(&convertedToPng, std::move(offered));
+    QFuture<QByteArray> done
+        = QtConcurrent::run(&WorkerPools::pictures(), &convertedToPng, std::move(offered));
     co_await EndsAtExit::finished(done);
     const QByteArray png = done.result();
     if (png.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/image_upload_compressor.h"
+#include "core/utils/worker_pools.h"
 
 #include <QImage>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,18 +20,20 @@ struct Compressed
 
 // The result is read from the future once it is done: a QFuture's result handed straight from co_await
 // to co_return is freed twice with g++ 12 and QCoro 0.8.
-QCoro::Task<Compressed> compressed(QByteArray bytes, int maxSide, int quality)
+QCoro::Task<Compressed> compressed(QByteArray bytes, int maxSide, int quality, PictureMemory::Stop stop)
 {
-    QFuture<std::expected<QByteArray, Refusal>> done = QtConcurrent::run(
-        &DiaryImageCompressor::compressImageSync, DiaryCompressArgs{bytes, maxSide, quality});
+    QFuture<std::expected<QByteArray, Refusal>> done
+        = QtConcurrent::run(&WorkerPools::pictures(), &DiaryImageCompressor::compressImageSync,
+                            DiaryCompressArgs{bytes, maxSide, quality, stop});
     co_await EndsAtExit::finished(done);
     const Compressed result{done.result()};
     co_return result;
 }
 
-QCoro::Task<std::optional<Refusal>> refusalOnWorker(QByteArray bytes)
+QCoro::Task<std::optional<Refusal>> refusalOnWorker(QByteArray bytes, PictureMemory::Stop stop)
 {
-    QFuture<std::optional<Refusal>> done = QtConcurrent::run(&PictureBytes::check, bytes);
+    QFuture<std::optional<Refusal>> done
+        = QtConcurrent::run(&WorkerPools::pictures(), &PictureBytes::check, bytes, stop);
     co_await EndsAtExit::finished(done);
     const std::optional<Refusal> result = done.result();
     co_return result;
@@ -39,18 +42,18 @@ QCoro::Task<std::optional<Refusal>> refusalOnWorker(QByteArray bytes)
 } // namespace
 
 QCoro::Task<std::expected<DiaryUploadCandidate, Refusal>> DiaryImageCompressor::prepareUploadBytes(
-    QByteArray bytes, QString name)
+    QByteArray bytes, QString name, PictureMemory::Stop stop)
 {
     if (bytes.size() <= uncompressedLimit) {
-        if (const std::optional<Refusal> refusal = co_await refusalOnWorker(bytes))
+        if (const std::optional<Refusal> refusal = co_await refusalOnWorker(bytes, stop))
             co_return std::unexpected(*refusal);
         co_return DiaryUploadCandidate{bytes, name};
     }
-    Compressed result = co_await compressed(bytes, firstMaxSide, firstQuality);
+    Compressed result = co_await compressed(bytes, firstMaxSide, firstQuality, stop);
     if (!result.bytes)
         co_return std::unexpected(result.bytes.error());
     if (result.bytes->size() > uncompressedLimit) {
-        Compressed second = co_await compressed(bytes, secondMaxSide, secondQuality);
+        Compressed second = co_await compressed(bytes, secondMaxSide, secondQuality, stop);
         if (second.bytes)
             result = std::move(second);
     }
@@ -62,7 +65,7 @@ QCoro::Task<std::expected<DiaryUploadCandidate, Refusal>> DiaryImageCompressor::
 std::expected<QByteArray, Refusal> DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
 {
     const std::expected<QImage, Refusal> image
-        = PictureBytes::read(args.bytes, QSize(args.maxSide, args.maxSide));
+        = PictureBytes::read(args.bytes, QSize(args.maxSide, args.maxSide), args.stop);
     if (!image)
         return std::unexpected(image.error());
     const QByteArray jpeg = ImageUploadCompressor::encodeJpeg(*image, args.quality);

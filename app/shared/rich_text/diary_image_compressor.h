@@ -17,12 +17,14 @@ struct DiaryUploadCandidate
     bool operator==(const DiaryUploadCandidate &) const = default;
 };
 
-// One compression: the picture as picked or pasted, the longest side allowed and the JPEG quality.
+// One compression: the picture as picked or pasted, the longest side allowed and the JPEG quality, and
+// what lets its read go when its note has gone.
 struct DiaryCompressArgs
 {
     QByteArray bytes;
     int maxSide = 0;
     int quality = 0;
+    PictureMemory::Stop stop{};
 };
 
 // Makes a note's picture small enough to upload. Pictures up to 1 MiB go as they are; larger ones
@@ -31,7 +33,8 @@ struct DiaryCompressArgs
 // original, under the original's name with the extension ".jpg". Bytes that do not decode as a picture
 // (a file named like one, data pasted under a picture's format) are never uploaded: they would go in as
 // a broken picture; nor is a picture too large to decode (PictureBytes), which no one could look at. A
-// picture too large to decode whole is read straight at the size it is compressed to.
+// picture too large to decode whole is read straight at the size it is compressed to. The reads run on
+// the pictures' pool (WorkerPools); one whose `stop` came before it was read gives Refusal::Stopped.
 class DiaryImageCompressor
 {
 public:
@@ -44,7 +47,7 @@ public:
     // Why the bytes are not uploaded when they are no picture, or one too large; every picture is
     // decoded once on a worker to tell.
     static QCoro::Task<std::expected<DiaryUploadCandidate, PictureBytes::Refusal>> prepareUploadBytes(
-        QByteArray bytes, QString name);
+        QByteArray bytes, QString name, PictureMemory::Stop stop = {});
 
     // Runs on the worker: decodes a picture (PictureBytes) at most the longest side allowed and encodes
     // it as JPEG; the refusal for bytes it cannot decode, the bytes unchanged when it cannot encode.

@@ -6,6 +6,7 @@
 #include "core/network/reply_size_limit.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/picture_bytes.h"
+#include "core/utils/worker_pools.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,18 +49,19 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     co_return std::move(*body);
 }
 
-// Runs on a worker: the picture within `bounds`, null when the bytes give none.
-QImage decoded(const QByteArray &bytes, QSize bounds)
+// Runs on a worker: the picture within `bounds`, null when the bytes give none or the read was given up.
+QImage decoded(const QByteArray &bytes, QSize bounds, const PictureMemory::Stop &stop)
 {
-    return PictureBytes::read(bytes, bounds).value_or(QImage());
+    return PictureBytes::read(bytes, bounds, stop).value_or(QImage());
 }
 
 // Decodes on a worker: a picture of tens of megapixels takes about a second to read even scaled, which
 // the window's thread would spend frozen. The result is read from the future once it is done (a QFuture's
 // result handed straight from co_await to co_return is freed twice with g++ 12 and QCoro 0.8).
-QCoro::Task<QImage> decodedAside(QByteArray bytes, QSize bounds)
+QCoro::Task<QImage> decodedAside(QByteArray bytes, QSize bounds, PictureMemory::Stop stop)
 {
-    QFuture<QImage> done = QtConcurrent::run(&decoded, std::move(bytes), bounds);
+    QFuture<QImage> done
+        = QtConcurrent::run(&WorkerPools::pictures(), &decoded, std::move(bytes), bounds, stop);
     co_await EndsAtExit::finished(done);
     const QImage image = done.result();
     co_return image;
@@ -103,7 +105,7 @@ QCoro::Task<> DiaryImageLoader::fetch(QString address)
     if (!guard)
         co_return;
     QCoro::Task<QImage> decoding
-        = decodedAside(std::move(bytes), QSize(decodeWidth, PictureBytes::anySize.height()));
+        = decodedAside(std::move(bytes), QSize(decodeWidth, PictureBytes::anySize.height()), m_stop);
     const QImage image = co_await decoding;
     if (!guard)
         co_return;
@@ -111,12 +113,14 @@ QCoro::Task<> DiaryImageLoader::fetch(QString address)
     emit pictureChanged(address);
 }
 
-QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString address)
+QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString address,
+                                                                      PictureMemory::Stop stop)
 {
     if (!isWebAddress(address))
         co_return FullPicture{};
     QByteArray bytes = co_await download(QUrl(address), m_deadline);
-    QCoro::Task<QImage> decoding = decodedAside(std::move(bytes), QSize(previewLongSide, previewLongSide));
+    QCoro::Task<QImage> decoding
+        = decodedAside(std::move(bytes), QSize(previewLongSide, previewLongSide), std::move(stop));
     const QImage image = co_await decoding;
     co_return FullPicture{image};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QImage>
@@ -12,7 +14,9 @@
 // one while it is open). Only http and https addresses are fetched, without any credential; a
 // picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
 // larger than 20 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded.
-// Pictures are decoded on a worker while the window turns: a picture keeps Loading until then.
+// Pictures are decoded on a worker of the pictures' pool (WorkerPools) while the window turns: a picture
+// keeps Loading until then. The reads of a loader that goes (its note or notebook closed) are given up,
+// those still queued and those waiting for their share of memory (PictureMemory).
 class DiaryImageLoader : public QObject
 {
     Q_OBJECT
@@ -43,8 +47,8 @@ public:
     // The picture at `address`; the first look at an address starts its download.
     Picture picture(const QString &address);
 
-    // Loads the picture again, for the preview.
-    QCoro::Task<FullPicture> loadFull(QString address);
+    // Loads the picture again, for the preview, whose going gives up the read through `stop`.
+    QCoro::Task<FullPicture> loadFull(QString address, PictureMemory::Stop stop = {});
 
     static bool isWebAddress(const QString &address);
 
@@ -57,4 +61,5 @@ private:
 
     std::chrono::milliseconds m_deadline;
     QHash<QString, Picture> m_pictures;
+    const PictureMemory::Stop m_stop = PictureMemory::Stop::whenGone(this);
 };

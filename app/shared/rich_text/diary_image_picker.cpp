@@ -44,6 +44,8 @@ struct PictureSource
         case PictureBytes::Refusal::Incomplete:
             return incomplete;
         case PictureBytes::Refusal::NotAPicture:
+        // Not shown: a read is stopped only once its note has gone.
+        case PictureBytes::Refusal::Stopped:
             break;
         }
         return notAPicture;
@@ -72,8 +74,12 @@ QCoro::Task<> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context
                               PictureSource source)
 {
     FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
+    // A read still queued or waiting for memory when its note goes is given up.
     const std::expected<DiaryUploadCandidate, PictureBytes::Refusal> candidate
-        = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
+        = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name,
+                                                            PictureMemory::Stop::whenGone(controller));
+    if (!candidate && candidate.error() == PictureBytes::Refusal::Stopped)
+        co_return;
     if (!candidate) {
         FloatingNote::showAlone(context, source.refusal(candidate.error()), kNoticeTime);
         co_return;

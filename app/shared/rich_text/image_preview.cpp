@@ -69,7 +69,7 @@ void ImagePreview::load(const QString &address)
         loaded({});
         return;
     }
-    m_loader->loadFull(address).then(loaded);
+    m_loader->loadFull(address, PictureMemory::Stop::whenGone(this)).then(loaded);
 }
 
 QRectF ImagePreview::pictureRect() const

@@ -38,7 +38,8 @@ QImage screenshotPreview(const QImage &picture, const ScreenshotPicture::Rules &
 
 // The picture is decoded once, at the preview's bounds: that tells it from other bytes as well, and a
 // second decode only to check it took as long again.
-ScreenshotPicture::Reading ScreenshotPicture::read(const QString &path, const Rules &rules)
+ScreenshotPicture::Reading ScreenshotPicture::read(const QString &path, const Rules &rules,
+                                                   const PictureMemory::Stop &stop)
 {
     if (rules.sizeGuarded) {
         if (std::optional<QString> refusal = ImageSizeGuard::check(path))
@@ -51,7 +52,7 @@ ScreenshotPicture::Reading ScreenshotPicture::read(const QString &path, const Ru
         return {.refusal = QStringLiteral("无法读取图片，请重新选择")};
     }
     const std::expected<QImage, PictureBytes::Refusal> picture
-        = PictureBytes::read(*bytes, rules.previewBounds);
+        = PictureBytes::read(*bytes, rules.previewBounds, stop);
     if (!picture)
         return {.refusal = ImageSizeGuard::refusalText(picture.error())};
     return {.bytes = *bytes, .preview = screenshotPreview(*picture, rules)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -38,5 +40,6 @@ public:
         QImage preview{};
     };
 
-    static Reading read(const QString &path, const Rules &rules);
+    // `stop` gives up the picture's read while it waits for memory (a refusal no one is shown).
+    static Reading read(const QString &path, const Rules &rules, const PictureMemory::Stop &stop = {});
 };

@@ -2,6 +2,7 @@
 
 #include "core/network/request_cancel.h"
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_picker.h"
 #include "shared/widgets/second_click_guard.h"
@@ -172,7 +173,8 @@ QCoro::Task<> ScreenshotRecognizeDialog::pickImage()
 }
 
 // Checking, decoding and scaling an 8000 x 8000 screenshot takes seconds, which held the window: a
-// worker does it. A dialog closed meanwhile takes nothing and sends nothing.
+// worker of the pictures' pool does it. A dialog closed meanwhile takes nothing and sends nothing, and
+// its read, while still queued or waiting for memory, is given up.
 QCoro::Task<> ScreenshotRecognizeDialog::takePicture(QString path, ScreenshotPicture::Rules rules)
 {
     if (isBusy())
@@ -181,7 +183,8 @@ QCoro::Task<> ScreenshotRecognizeDialog::takePicture(QString path, ScreenshotPic
     m_error.clear();
     refresh();
     QPointer guard(this);
-    QFuture<ScreenshotPicture::Reading> reading = QtConcurrent::run(&ScreenshotPicture::read, path, rules);
+    QFuture<ScreenshotPicture::Reading> reading
+        = QtConcurrent::run(&WorkerPools::pictures(), &ScreenshotPicture::read, path, rules, pictureStop());
     co_await EndsAtExit::finished(reading);
     if (!guard || !isVisible())
         co_return;
@@ -197,6 +200,13 @@ QCoro::Task<> ScreenshotRecognizeDialog::takePicture(QString path, ScreenshotPic
     m_picture = path;
     refresh();
     runRecognition();
+}
+
+PictureMemory::Stop ScreenshotRecognizeDialog::pictureStop()
+{
+    const PictureMemory::Stop stop = PictureMemory::Stop::whenGone(this);
+    connect(this, &QDialog::finished, this, [stop] { stop.stop(); });
+    return stop;
 }
 
 QCoro::Task<> ScreenshotRecognizeDialog::runRecognition()

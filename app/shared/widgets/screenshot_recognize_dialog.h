@@ -100,6 +100,8 @@ protected:
     QCoro::Task<> takePicture(QString path, ScreenshotPicture::Rules rules);
     // Shows `text` with no picture chosen (a refused one).
     void refuse(const QString &text);
+    // Gives up a picture's read, still queued or waiting for memory, once the dialog finishes or goes.
+    PictureMemory::Stop pictureStop();
     // Shows the state: the view, the messages and the foot.
     void refresh();
 

@@ -187,6 +187,8 @@ QString refusalName(PictureBytes::Refusal refusal)
         return QStringLiteral("refused as too large");
     case PictureBytes::Refusal::Incomplete:
         return QStringLiteral("refused as incomplete");
+    case PictureBytes::Refusal::Stopped:
+        return QStringLiteral("given up");
     case PictureBytes::Refusal::NotAPicture:
         break;
     }

@@ -1,4 +1,5 @@
 #include "app/stock_trade_app.h"
+#include "core/utils/worker_pools.h"
 #include "shared/bloc/bloc_registry.h"
 #include "app_simple/services/account_data_cache.h"
 #include "core/services/wp_config_service.h"
@@ -365,7 +366,7 @@ private slots:
         HostPage *host = signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
         auto *topBar = static_cast<UserAvatar *>(host->topBarAvatar);
         QTRY_VERIFY2(m_rig->server.heldCount() == 1, "the avatar was not asked for");
-        HeldWorkers workers(TestWait::limitMs);
+        HeldWorkers workers(WorkerPools::pictures(), TestWait::limitMs);
         QVERIFY2(workers.held(), "a worker stayed busy with an earlier step");
 
         m_rig->server.releaseHeld();

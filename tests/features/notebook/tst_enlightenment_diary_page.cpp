@@ -1,3 +1,4 @@
+#include "core/utils/worker_pools.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "shared/theme/app_theme.h"
@@ -425,7 +426,7 @@ private slots:
         QVERIFY(NoteListProbe::clickNote(page(), 1));
         QVERIFY(NoteListProbe::clickNote(page(), 3));
 
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPools::background().waitForDone();
         // What the reading threads handed back comes in queued calls.
         QVERIFY(PostedWork::run());
 

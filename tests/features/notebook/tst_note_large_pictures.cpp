@@ -1,4 +1,5 @@
 #include "core/utils/picture_memory.h"
+#include "core/utils/worker_pools.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 #include "shared/rich_text/diary_image_embed_builder.h"
@@ -269,7 +270,7 @@ private slots:
             QTRY_VERIFY2(!page()->isEditing(), "取消 never left the note");
         }
 
-        QVERIFY2(QThreadPool::globalInstance()->waitForDone(kLargeNoteDecodeWaitMs),
+        QVERIFY2(WorkerPools::pictures().waitForDone(kLargeNoteDecodeWaitMs),
                  "the picture's reading never ended");
         // What the reading hands back comes in a queued call.
         QVERIFY(PostedWork::run());

@@ -1,4 +1,5 @@
 #include "app_simple/import_dialog_rig.h"
+#include "core/utils/worker_pools.h"
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/all_work_done.h"
@@ -381,7 +382,7 @@ private slots:
         QTRY_VERIFY(dropArea());
         const QString path = m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"));
         const ClientReplies replies;
-        HeldWorkers workers(TestWait::limitMs);
+        HeldWorkers workers(WorkerPools::pictures(), TestWait::limitMs);
         QVERIFY2(workers.held(), "a worker stayed busy with an earlier step");
         FileDrop::drop(dropArea(), {path});
         QTRY_VERIFY2(readingTradeScreenshot(), "the dialog did not say that it reads the picture");

@@ -1,6 +1,7 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 
 #include "core/utils/ends_at_exit.h"
+#include "core/utils/worker_pools.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/network/diary_image_server.h"
@@ -425,7 +426,7 @@ QCoro::Task<> EnlightenmentDiaryPage::readInSteps(QPointer<RichTextController> c
     QPointer guard(this);
     m_readLength = {content, std::nullopt};
     controller->setContentInSteps(NoteContent::readStart(content, kNoteStartCharacters));
-    QFuture<NoteText> reading = QtConcurrent::run(&NoteContent::read, content);
+    QFuture<NoteText> reading = QtConcurrent::run(&WorkerPools::background(), &NoteContent::read, content);
     co_await EndsAtExit::finished(reading);
     const NoteText text = reading.result();
     if (!guard || !controller)

@@ -183,7 +183,7 @@ TradeImageRecognizeDialog::send(std::shared_ptr<RequestCancel> cancel)
         return Outcome{.failure = message.trimmed().isEmpty() ? QStringLiteral("AI 识别失败") : message};
     };
     QPointer guard(this);
-    QCoro::Task<UploadImage> reading = ImageUploadCompressor::compressForUpload(picture());
+    QCoro::Task<UploadImage> reading = ImageUploadCompressor::compressForUpload(picture(), pictureStop());
     const UploadImage image = co_await std::move(reading);
     if (!guard || !isVisible())
         co_return Outcome{};

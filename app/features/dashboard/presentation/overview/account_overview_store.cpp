@@ -4,6 +4,7 @@
 #include "core/utils/day_key.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
+#include "core/utils/worker_pools.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,7 +137,7 @@ QCoro::Task<> AccountOverviewStore::saveDayCache(std::optional<qint64> userId, Q
     if (bytes < ReplyReading::workerFromBytes) {
         text = write(std::move(data));
     } else {
-        QFuture<QString> writing = QtConcurrent::run(write, std::move(data));
+        QFuture<QString> writing = QtConcurrent::run(&WorkerPools::background(), write, std::move(data));
         co_await EndsAtExit::finished(writing);
         text = writing.result();
         if (saving != latest || !StorageUtils::isInitialized())

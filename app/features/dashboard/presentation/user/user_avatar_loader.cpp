@@ -6,6 +6,7 @@
 #include "core/network/reply_size_limit.h"
 #include "core/utils/ends_at_exit.h"
 #include "core/utils/picture_bytes.h"
+#include "core/utils/worker_pools.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -40,11 +41,12 @@ QNetworkRequest requestFor(const QUrl &url)
     return request;
 }
 
-// Runs on a worker: the picture within the avatar's bounds, null when the bytes give none.
-QImage decoded(const QByteArray &bytes)
+// Runs on a worker: the picture within the avatar's bounds, null when the bytes give none or the read was
+// given up.
+QImage decoded(const QByteArray &bytes, const PictureMemory::Stop &stop)
 {
     const QSize bounds(UserAvatarLoader::decodeSide, UserAvatarLoader::decodeSide);
-    return PictureBytes::read(bytes, bounds).value_or(QImage());
+    return PictureBytes::read(bytes, bounds, stop).value_or(QImage());
 }
 
 } // namespace
@@ -86,7 +88,7 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     }
     // A server's picture of tens of megapixels takes most of a second to read even scaled: a worker reads
     // it while the window turns, and a loader gone meanwhile takes nothing.
-    QFuture<QImage> decoding = QtConcurrent::run(&decoded, *body);
+    QFuture<QImage> decoding = QtConcurrent::run(&WorkerPools::pictures(), &decoded, *body, m_stop);
     co_await EndsAtExit::finished(decoding);
     if (!guard)
         co_return;

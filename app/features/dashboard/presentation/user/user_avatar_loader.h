@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/picture_memory.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -12,7 +14,8 @@
 // them. Only http and https addresses are fetched, without any credential, and a picture larger
 // than 5 MiB, or too large to decode (PictureBytes), counts as one that cannot be loaded. A picture
 // is decoded at most decodeSide pixels each way (the largest avatar is 48 pixels across), on a worker
-// while the window turns: a picture keeps Loading until then.
+// of the pictures' pool (WorkerPools) while the window turns: a picture keeps Loading until then. A
+// loader that goes gives up its reads still queued or waiting for memory (PictureMemory).
 class UserAvatarLoader : public QObject
 {
     Q_OBJECT
@@ -45,4 +48,5 @@ private:
 
     std::chrono::milliseconds m_deadline;
     QHash<QString, Picture> m_pictures;
+    const PictureMemory::Stop m_stop = PictureMemory::Stop::whenGone(this);
 };

@@ -1,5 +1,6 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 
+#include "core/utils/worker_pools.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/snapshot_load_notice.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
@@ -568,7 +569,9 @@ QCoro::Task<FundPositionSnapshotDialog::SaveCheck> FundPositionSnapshotDialog::c
     if (inputs.size() < kFundsCheckedAside)
         co_return checkedForSave(std::move(inputs));
     QFuture<SaveCheck> checking
-        = QtConcurrent::run([inputs = std::move(inputs)]() mutable { return checkedForSave(std::move(inputs)); });
+        = QtConcurrent::run(&WorkerPools::background(), [inputs = std::move(inputs)]() mutable {
+              return checkedForSave(std::move(inputs));
+          });
     co_await EndsAtExit::finished(checking);
     co_return checking.result();
 }
