@@ -15,13 +15,13 @@
 #include "core/utils/peer_text.h"
 #include "core/utils/preference_key.h"
 #include "core/utils/preference_value.h"
+#include "core/utils/worker_pools.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -358,14 +358,6 @@ void dropLargeUnknownValues(PreferenceStore &preferences)
 constexpr qint64 kMostUnknownBytes = 2 * kMostUnknownChars + 64 * 1024;
 
 // A file that large is read on a worker of its own: a slow disk must hold no worker that others wait for.
-QThreadPool &preferenceFileReading()
-{
-    static QThreadPool pool;
-    // One file, read at a start: one worker.
-    pool.setMaxThreadCount(1);
-    return pool;
-}
-
 // Said once, at the start that drops them: the keys by name and size, never a value.
 void logKeptWithinTotal(const PreferenceFileBound::Outcome &outcome)
 {
@@ -397,7 +389,7 @@ QCoro::Task<> keepUnknownValuesWithinTotal(const QString &path)
     if (QFileInfo(path).size() <= kMostUnknownBytes)
         co_return;
     QFuture<PreferenceFileBound::Outcome> keeping = QtConcurrent::run(
-        &preferenceFileReading(), &PreferenceFileBound::keep, path, kMostUnknownBytes, &Keys::isKnown);
+        &WorkerPools::background(), &PreferenceFileBound::keep, path, kMostUnknownBytes, &Keys::isKnown);
     co_await EndsAtExit::finished(keeping);
     logKeptWithinTotal(keeping.result());
 }
