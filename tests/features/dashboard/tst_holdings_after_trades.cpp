@@ -4,6 +4,7 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "app_simple/widgets/trade_form_field.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
+#include "core/network/shared_http_client.h"
 #include "core/utils/day_key.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
@@ -681,6 +682,51 @@ class HoldingsAfterTradesTest : public QObject
         return nullptr;
     }
 
+    // The line a holdings tab or the k-line chart shows over a holding from before a change whose reload
+    // failed; none while it is hidden.
+    static QWidget *staleLine(QWidget *in)
+    {
+        auto *line = in->findChild<QWidget *>(QStringLiteral("staleHoldingsNotice"));
+        return line && line->isVisible() ? line : nullptr;
+    }
+
+    static QString staleLineText(QWidget *in)
+    {
+        QWidget *line = staleLine(in);
+        auto *text = line ? line->findChild<QLabel *>(QStringLiteral("noticeText")) : nullptr;
+        return text ? text->text() : QString();
+    }
+
+    // The line's 重试; none while the line is hidden.
+    static QPushButton *staleLineRetry(QWidget *in)
+    {
+        QWidget *line = staleLine(in);
+        return line ? line->findChild<QPushButton *>(QStringLiteral("noticeRetryButton")) : nullptr;
+    }
+
+    // The quantity the account's holdings tab shows for the stock or fund.
+    qint64 shownHolding(bool funds, const QString &code)
+    {
+        if (!funds)
+            return shownQuantity(code);
+        for (const StockPosition &position : fundsTab()->shownPositions()) {
+            if (position.stockCode == code)
+                return position.holdQuantity;
+        }
+        return 0;
+    }
+
+    // The reminder's alert over the screen closed as a user closes it.
+    void closeTheAlert(const QString &title)
+    {
+        QPushButton *button = nullptr;
+        QTRY_VERIFY2((button = buttonOfDialogShowing(title, QStringLiteral("下次再说"))), qPrintable(title + " is shown"));
+        const QPointer<QWidget> dialog = button->window();
+        if (!SettledClick::clickWhenSettled(button, "the alert is closed"))
+            return;
+        QTRY_VERIFY2(!dialog || !dialog->isVisible(), qPrintable("下次再说 closes " + title));
+    }
+
 private slots:
     void init()
     {
@@ -691,6 +737,7 @@ private slots:
         m_reviews = {};
         m_closed = {};
         m_held.clear();
+        m_positionsFail = false;
         serveTheJournal();
     }
 
@@ -825,6 +872,166 @@ private slots:
 
         QCOMPARE(shownQuantity("600519"), 120);
         QCOMPARE(replies.madeTo("POST", kHeldPositionsPath), 0);
+    }
+
+    void aTableLeftOnTheHoldingFromBeforeATradeSaysSo_data()
+    {
+        QTest::addColumn<bool>("funds");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("stocks, the reload refused under an alert") << false << false;
+        QTest::newRow("stocks, the reload past the client's time limit") << false << true;
+        QTest::newRow("funds, the reload refused under an alert") << true << false;
+        QTest::newRow("funds, the reload past the client's time limit") << true << true;
+    }
+
+    // Given a holdings tab on screen, when a row's trade is recorded and the reload of the holdings after it
+    // fails while a reminder's alert is up (the server refuses it, or it takes longer than the client waits),
+    // then the rows from before the trade stay and a line over them says so; its 重试 loads the holdings
+    // after the trade, and the line goes.
+    void aTableLeftOnTheHoldingFromBeforeATradeSaysSo()
+    {
+        QFETCH(bool, funds);
+        QFETCH(bool, timedOut);
+        const QString code = funds ? QStringLiteral("110011") : QStringLiteral("600519");
+        QWidget *tab = nullptr;
+        if (funds) {
+            showTheHeldFund();
+            tab = fundsTab();
+            chooseFromRowMenu(tab, 0, QStringLiteral("减仓"));
+            FundTradeContainer *trade = nullptr;
+            QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the row's redemption opens");
+            QTRY_VERIFY2(trade->rules().nav().has_value(), "the NAV is in");
+            QTest::keyClicks(trade->findChild<QLineEdit *>("fundSharesEdit"), "1000");
+        } else {
+            hold(kTradingStockAccount, "600519", "贵州茅台", 110);
+            openOn(kTradingStockAccount);
+            tab = holdingsTab();
+            chooseFromRowMenu(tab, 0, QStringLiteral("买入"));
+            QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the row's buy opens");
+        }
+        const qint64 before = shownHolding(funds, code);
+        QVERIFY(before > 0);
+        m_held.insert(kHeldPositionsPath);
+        if (timedOut)
+            JournalServerFixture::useTimeouts(std::chrono::seconds(1));
+        else
+            m_positionsFail = true;
+        const ClientReplies asked;
+        if (funds)
+            confirmRedemption(visibleOfKind<FundTradeContainer>());
+        else
+            priceAndRecord("10", "impulseButton");
+        const qint64 after = m_holdings.value(funds ? kTradingFundAccount : kTradingStockAccount).value(code).quantity;
+        QVERIFY(after != before);
+        // The answer held past the time limit never comes: the client may give up before the server sees it.
+        if (timedOut)
+            QTRY_VERIFY2(asked.madeTo("POST", kHeldPositionsPath) >= 1, "the holdings are asked for after the trade");
+        else
+            QTRY_VERIFY2(rig().server().heldCount() == 1, "the holdings are asked for after the trade");
+        ReminderAlertDialog alerts;
+        alerts.open(page(), QStringLiteral("复盘提醒"), {QStringLiteral("您今天还未复盘喔!")}, {});
+        // The refusal is let go under the alert; the time limit runs out on its own.
+        if (!timedOut)
+            releaseTheHeld();
+
+        QTRY_VERIFY2(staleLine(tab), "a line over the rows says they are from before the trade");
+        closeTheAlert(QStringLiteral("复盘提醒"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(shownHolding(funds, code), before);
+        QCOMPARE(staleLineText(tab), QStringLiteral("持仓刷新失败，当前显示的是最近一次变更前的持仓"));
+
+        m_held.clear();
+        m_positionsFail = false;
+        SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+        const ClientReplies replies;
+        QVERIFY2(staleLineRetry(tab), "the line offers 重试");
+        if (!SettledClick::clickWhenSettled(staleLineRetry(tab), "重试 of the line over the rows"))
+            return;
+        QTRY_VERIFY2(shownHolding(funds, code) == after, "重试 shows the holdings after the trade");
+        QVERIFY2(!staleLine(tab), "the line goes with the holdings after the trade");
+        QCOMPARE(replies.madeTo("POST", kHeldPositionsPath), 1);
+    }
+
+    void aFailedReloadOfTheNewestHoldingsSaysNothingMore_data()
+    {
+        QTest::addColumn<bool>("funds");
+        QTest::newRow("stocks, the tab's timed reload") << false;
+        QTest::newRow("funds, the reload after a subscription left unrecorded") << true;
+    }
+
+    // Given the holdings as they are on screen, when a reload with no change before it fails, then the rows
+    // stay as they are and no line is shown over them: they are the newest holdings the journal gave.
+    void aFailedReloadOfTheNewestHoldingsSaysNothingMore()
+    {
+        QFETCH(bool, funds);
+        const QString code = funds ? QStringLiteral("110011") : QStringLiteral("600519");
+        if (funds) {
+            showTheHeldFund();
+        } else {
+            hold(kTradingStockAccount, "600519", "贵州茅台", 110);
+            openOn(kTradingStockAccount);
+            QTRY_VERIFY2(shownQuantity("600519") == 110, "the holdings are shown");
+        }
+        QWidget *tab = funds ? static_cast<QWidget *>(fundsTab()) : holdingsTab();
+        const qint64 before = shownHolding(funds, code);
+        m_positionsFail = true;
+        QSignalSpy settled(&rig().dashboardBloc(), &DashboardBloc::positionsSettled);
+        const ClientReplies replies;
+        if (funds) {
+            chooseFromRowMenu(tab, 0, QStringLiteral("加仓"));
+            FundTradeContainer *trade = nullptr;
+            QTRY_VERIFY2((trade = visibleOfKind<FundTradeContainer>()), "the row's subscription opens");
+            if (!SettledClick::clickWhenSettled(trade->findChild<QPushButton *>("cancelButton"), "取消 is clicked"))
+                return;
+        } else {
+            // Short only until the tab has asked once.
+            holdingsTab()->setReloadInterval(std::chrono::milliseconds(1));
+            QTRY_VERIFY2(replies.madeTo("POST", kHeldPositionsPath) >= 1, "the tab reloads the holdings");
+            holdingsTab()->setReloadInterval(PositionPage::defaultReloadInterval);
+        }
+        QTRY_VERIFY2(replies.madeTo("POST", kHeldPositionsPath) >= 1
+                         && replies.underWayTo("POST", kHeldPositionsPath) == 0 && !settled.isEmpty(),
+                     "the reload fails");
+        QVERIFY(PostedWork::run());
+
+        QCOMPARE(shownHolding(funds, code), before);
+        QVERIFY2(!staleLine(tab), "no line is shown over the newest holdings");
+    }
+
+    // Given a buy whose reload of the holdings has not answered yet and the stock's k-line chart opened over
+    // the table meanwhile, when the reload fails, then the chart says its holding is from before the trade;
+    // its 重试 shows the holding after it, and the line goes.
+    void theChartSaysWhenItsHoldingIsFromBeforeATrade()
+    {
+        hold(kTradingStockAccount, "600519", "贵州茅台", 110);
+        openOn(kTradingStockAccount);
+        chooseFromRowMenu(holdingsTab(), 0, QStringLiteral("买入"));
+        QTRY_VERIFY2(tradeDialog() && tradeDialog()->isVisible(), "the row's buy opens");
+        m_held.insert(kHeldPositionsPath);
+        m_positionsFail = true;
+        priceAndRecord("10", "impulseButton");
+        QTRY_VERIFY2(rig().server().heldCount() == 1, "the holdings are asked for after the buy");
+        clickTheHoldingsName(holdingsTab(), 0);
+        StockChartDialog *chart = nullptr;
+        QTRY_VERIFY2((chart = visibleOfKind<StockChartDialog>()), "the k-line chart opens");
+        const auto heldShown = [chart] {
+            return chart->findChild<QLabel *>(QStringLiteral("positionValue4"))->text();
+        };
+        QTRY_COMPARE(heldShown(), QStringLiteral("110股"));
+        QVERIFY2(!staleLine(chart), "no line while the reload is on its way");
+
+        releaseTheHeld();
+        QTRY_VERIFY2(staleLine(chart), "a line under the holding says it is from before the trade");
+        QCOMPARE(heldShown(), QStringLiteral("110股"));
+        m_positionsFail = false;
+        QVERIFY2(staleLineRetry(chart), "the line offers 重试");
+        if (!SettledClick::clickWhenSettled(staleLineRetry(chart), "重试 of the line under the holding"))
+            return;
+
+        QTRY_COMPARE(heldShown(), QStringLiteral("120股"));
+        QVERIFY2(!staleLine(chart), "the line goes with the holding after the trade");
+        QTRY_COMPARE(shownQuantity("600519"), 120);
     }
 
     // Given a redemption whose reload of the holdings has not answered yet, when 同步减仓 is clicked, then it

@@ -167,6 +167,12 @@ bool DashboardBloc::isLoadingCurrentPositions(qint64 accountId) const
     return loading != m_positionsLoading.cend() && *loading == m_tradesNoted.value(accountId);
 }
 
+bool DashboardBloc::positionsBehindChange(qint64 accountId) const
+{
+    return latestState<PositionsLoaded>(accountId) && !currentPositions(accountId)
+        && !isLoadingCurrentPositions(accountId);
+}
+
 void DashboardBloc::changeSaved(qint64 accountId)
 {
     ++m_tradesNoted[accountId];

@@ -18,7 +18,8 @@ class KLineWarmUp;
 
 // Application-wide bloc of the main screen's per-account lists. Per list kind and account it keeps the last
 // loaded state and shows it at once when that list is asked for again, so switching accounts or tabs never
-// blanks a list loaded before; an error is shown only when nothing was loaded before. A screen that needs a
+// blanks a list loaded before; an error is shown only when nothing was loaded before (positions kept from before
+// a change whose reload failed are told by positionsBehindChange). A screen that needs a
 // list while the bloc holds another tab's state reads the newest one loaded (latestState). After every
 // positions load it warms the local k-line and forecast caches of the held stocks in the background.
 class DashboardBloc : public Bloc<DashboardEvent, DashboardState>
@@ -56,6 +57,12 @@ public:
     // call, so no part can reload before it reports. The positions to act on after it come through
     // PositionsWait, never from latestState.
     void changeSaved(qint64 accountId);
+
+    // Whether the account's newest positions list was asked for before the last change reported here while no
+    // load asked for after it is under way: the reload after the change failed, so the list that stays on screen
+    // is not the holding now. Read when a positions load ends (positionsSettled); a screen that keeps drawing
+    // the list says so (StaleHoldingsNotice). False before the first list and while the list is current.
+    bool positionsBehindChange(qint64 accountId) const;
 
     // Asks for the account's positions ahead of its holdings tab, as the main screen does while its account
     // list loads: the next positions load takes this answer instead of asking again, if it is for this

@@ -340,6 +340,12 @@ void StockChartDialog::setPosition(std::optional<StockPosition> position)
     showFigures();
 }
 
+void StockChartDialog::addPositionNote(QWidget *note)
+{
+    auto *parts = static_cast<QVBoxLayout *>(m_panel->parentWidget()->layout());
+    parts->insertWidget(parts->indexOf(m_panel) + 1, note);
+}
+
 void StockChartDialog::switchPeriod(KLinePeriod period)
 {
     if (!m_state.setPeriod(period))

@@ -59,6 +59,9 @@ public:
     // The position as it is now, after a change of the holding while the dialog is open (none: the stock is
     // no longer held): the panel shows it.
     void setPosition(std::optional<StockPosition> position);
+    // A line of the opener's about the holding the panel shows (that it is out of date, while it is), under
+    // the panel; the dialog takes it.
+    void addPositionNote(QWidget *note);
 
 signals:
     // Trades of the stock were imported into the account.

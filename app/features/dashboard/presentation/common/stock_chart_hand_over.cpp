@@ -2,6 +2,7 @@
 
 #include "features/ai_prediction/presentation/ai_prediction_helper.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/common/stale_holdings_notice.h"
 #include "features/kline/data/kline_trade_rows.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 
@@ -18,11 +19,15 @@ std::optional<StockPosition> heldIn(const QList<StockPosition> &positions, qint6
 }
 
 // Each positions load of the account that ends while the chart is open tells it the holding in the newest
-// list (a failed load leaves that list as it was). The connection goes with the chart or the bloc.
-void followHolding(StockChartDialog &chart, const DashboardBloc &bloc)
+// list (a failed load leaves that list as it was, and the note under the holding says when it is from before a
+// change). The connection goes with the chart or the bloc.
+void followHolding(StockChartDialog &chart, DashboardBloc &bloc)
 {
     const qint64 accountId = chart.arguments().accountId;
     const QString code = chart.arguments().stockCode;
+    auto *stale = new StaleHoldingsNotice;
+    stale->follow(bloc, accountId);
+    chart.addPositionNote(stale);
     QObject::connect(&bloc, &DashboardBloc::positionsSettled, &chart,
                      [&chart, &bloc, accountId, code](qint64 settled) {
                          if (settled != accountId)

@@ -25,9 +25,10 @@ public:
         std::optional<QList<TradeRecord>> trades;
         std::optional<StockPosition> position;
         // Where the account's positions load: the chart's holding follows each newer list while it is open
-        // (a trade recorded just before the chart opened is in the reload after it). None keeps the
-        // position as handed over.
-        const DashboardBloc *positions = nullptr;
+        // (a trade recorded just before the chart opened is in the reload after it), and says when that list
+        // is from before a change whose reload failed (StaleHoldingsNotice). None keeps the position as handed
+        // over.
+        DashboardBloc *positions = nullptr;
     };
 
     // Completes when the chart is closed: true when trades of the account were imported from it.

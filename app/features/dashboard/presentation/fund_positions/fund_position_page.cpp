@@ -17,6 +17,7 @@
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
+#include "features/dashboard/presentation/common/stale_holdings_notice.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_dialog.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_cell.h"
@@ -76,6 +77,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
       m_trades(new FundTradeRows(accountId, m_api, this)),
       m_openers(new OpenerGroup(this)),
       m_state(new LoadStateView),
+      m_stale(new StaleHoldingsNotice),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
       m_table(new FluentTable<StockPosition>({}, kRowHeight)),
@@ -84,7 +86,8 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     setObjectName(QStringLiteral("FundPositionPage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_state);
+    layout->addWidget(m_stale);
+    layout->addWidget(m_state, 1);
     m_state->setErrorInk(AppTheme::errorRed());
     m_state->setRetry(QStringLiteral("重试"), [this] { loadPositions(); });
     m_state->setEmptyView(buildEmptyHint());
@@ -98,6 +101,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     // The blocs come from the root the page is placed under, which may happen after it was made.
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
+        m_stale->follow(*m_bloc, m_accountId);
         connect(m_bloc, &BlocBase::stateChanged, this, &FundPositionPage::onStateChanged);
         connect(m_bloc, &DashboardBloc::tradesChanged, this, &FundPositionPage::onTradesChanged);
         draw(m_bloc->state());
@@ -212,6 +216,8 @@ void FundPositionPage::setAccount(qint64 accountId, QString accountName)
     m_accountName = std::move(accountName);
     m_tradeAccount.reset();
     m_trades->setAccount(accountId);
+    if (m_bloc)
+        m_stale->follow(*m_bloc, accountId);
     m_expanded.clear();
     m_ordering.clearSort();
     m_ordering.setManualOrder(std::nullopt);

@@ -25,6 +25,7 @@ class OpenerGroup;
 class QLabel;
 class QPushButton;
 class Spinner;
+class StaleHoldingsNotice;
 class TableCellGestures;
 template<typename T>
 class FluentTable;
@@ -40,7 +41,8 @@ class FluentTable;
 // timer. Each of those that may have changed the account's data on the server is reported to the bloc
 // (DashboardBloc::changeSaved), which reloads the tab. "减仓" offers the holdings as they are after the
 // account's last change (PositionsWait): while the reload after a trade is on its way it waits for it, a
-// ring turning beside the count, and opens nothing once the tab or its account is left.
+// ring turning beside the count, and opens nothing once the tab or its account is left. Rows kept after the
+// reload after a change failed are said to be from before it, above them (StaleHoldingsNotice).
 // A fund without a first buy time takes its hold days from its trades: those of the rows in view are read,
 // a few at a time, and the days say "--" until then. After a change of the account's trades
 // (DashboardBloc::tradesChanged, from this tab or any other part of the main screen) the trades under the
@@ -139,6 +141,7 @@ private:
     OpenerGroup *m_openers;
     Spinner *m_waitRing = nullptr;
     LoadStateView *m_state;
+    StaleHoldingsNotice *m_stale;
     QLabel *m_count;
     QPushButton *m_orderButton;
     FluentTable<StockPosition> *m_table;

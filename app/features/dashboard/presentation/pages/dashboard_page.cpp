@@ -17,7 +17,6 @@
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
-#include "features/dashboard/presentation/header/account_list_notice.h"
 #include "features/dashboard/presentation/header/account_row_tabs.h"
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
@@ -25,6 +24,7 @@
 #include "features/dashboard/presentation/header/dashboard_compact_top_bar.h"
 #include "features/dashboard/presentation/header/dashboard_top_bar.h"
 #include "features/dashboard/presentation/imports/import_data_flow.h"
+#include "features/dashboard/presentation/common/reload_failure_notice.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/dashboard/presentation/header/statistics_header.h"
 #include "features/dashboard/presentation/header/statistics_loader.h"
@@ -148,8 +148,8 @@ void DashboardPage::attach()
 // is laid out once, at its size, before the first paint.
 void DashboardPage::buildContent()
 {
-    m_listNotice = new AccountListNotice(this);
-    connect(m_listNotice, &AccountListNotice::retryClicked, this, &DashboardPage::requestAccountList);
+    m_listNotice = new ReloadFailureNotice(QStringLiteral("accountListNotice"), this);
+    connect(m_listNotice, &ReloadFailureNotice::retryClicked, this, &DashboardPage::requestAccountList);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_listNotice);
     m_body = new QStackedWidget(this);
     m_main = new QWidget(m_body);
@@ -307,7 +307,7 @@ void DashboardPage::showAccountFailure(const AccountFailure &failed)
     m_rowShowsList = true;
     refreshAccountRows();
     if (failed.ofList && hasAccounts())
-        m_listNotice->showFailure(failed.failure.msg());
+        m_listNotice->showFailure(QStringLiteral("账户列表刷新失败：%1").arg(failed.failure.msg()));
 }
 
 void DashboardPage::settleSelection()

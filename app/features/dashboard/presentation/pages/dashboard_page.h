@@ -16,7 +16,6 @@
 #include <optional>
 
 class AccountBloc;
-class AccountListNotice;
 struct AccountFailure;
 class AccountTabView;
 class DashboardActionBar;
@@ -24,6 +23,7 @@ class DashboardCompactTopBar;
 class DashboardTopBar;
 class ImportDataFlow;
 class QStackedWidget;
+class ReloadFailureNotice;
 class StatisticsHeader;
 class StatisticsLoader;
 class UserCentre;
@@ -131,7 +131,7 @@ private:
     StatisticsLoader *m_statistics = nullptr;
     DashboardTopBar *m_topBar = nullptr;
     DashboardCompactTopBar *m_compactTopBar = nullptr;
-    AccountListNotice *m_listNotice = nullptr;
+    ReloadFailureNotice *m_listNotice = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_main = nullptr;
     QWidget *m_overview = nullptr;

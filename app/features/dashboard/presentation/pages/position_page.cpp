@@ -24,6 +24,7 @@
 #include "features/dashboard/presentation/positions/position_trade_table.h"
 #include "features/dashboard/presentation/positions/prediction_badge.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
+#include "features/dashboard/presentation/common/stale_holdings_notice.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 #include "features/dashboard/presentation/positions/trades_under_rows.h"
@@ -89,6 +90,7 @@ PositionPage::PositionPage(qint64 accountId, const QString &accountName, double 
       m_columns(isFund),
       m_table(new ExpandableAdaptiveTable<StockPosition>({}, rowHeight)),
       m_state(new LoadStateView(m_table)),
+      m_stale(new StaleHoldingsNotice),
       m_toolbar(new QWidget),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
@@ -111,6 +113,7 @@ PositionPage::PositionPage(qint64 accountId, const QString &accountName, double 
     connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
     toolbarLayout->addWidget(m_orderButton);
     m_toolbar->hide();
+    layout->addWidget(m_stale);
     layout->addWidget(m_toolbar);
     layout->addWidget(m_state, 1);
     m_state->setEmptyView(buildEmptyView());
@@ -154,6 +157,7 @@ PositionPage::PositionPage(qint64 accountId, const QString &accountName, double 
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
         m_trades->setBloc(*m_bloc);
+        m_stale->follow(*m_bloc, m_accountId);
         // Asked for before the bloc's current state is drawn, which would ask for them itself while it
         // knows of no positions of the account. The states the request brings at once (an answer that
         // came ahead) are drawn once, as the current state, not once as they come and again after.

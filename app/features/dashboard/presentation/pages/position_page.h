@@ -25,6 +25,7 @@ class OpenerGroup;
 class QLabel;
 class QPushButton;
 class Spinner;
+class StaleHoldingsNotice;
 class TableCellGestures;
 class TradesUnderRows;
 
@@ -42,7 +43,8 @@ class TradesUnderRows;
 // trades, stop-loss, chart and dividend; every dialog that saved is reported as a change of the account
 // (DashboardBloc::changeSaved), which reloads the tab. A trade or a dividend takes the holding as it is
 // after the account's last change (PositionsWait): while the reload after a trade is on its way the menu
-// waits for it, a ring turning beside the count, and opens nothing once the tab is left. Which rows carry
+// waits for it, a ring turning beside the count, and opens nothing once the tab is left. Rows kept after the
+// reload after a change failed are said to be from before it, above them (StaleHoldingsNotice). Which rows carry
 // the dividend marker is looked up once the rows are on screen, a few positions at a time
 // (DividendMarkers), and again after a dividend was saved.
 class PositionPage : public QWidget
@@ -134,6 +136,7 @@ private:
     PositionOrdering m_ordering;
     ExpandableAdaptiveTable<StockPosition> *m_table;
     LoadStateView *m_state;
+    StaleHoldingsNotice *m_stale;
     QWidget *m_toolbar;
     QLabel *m_count;
     QPushButton *m_orderButton;
